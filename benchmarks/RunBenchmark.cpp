@@ -2,14 +2,14 @@
 // three outputs per photo. Each tool runs as a child process so that wall time and peak memory
 // are measured the same way for all of them.
 
-#include "ImageThread.h"
-#include "ImageMemory.h"
-#include "MagickGeneral.h"
-#include "MagickImage.h"
 #include "Measures.h"
-#include "Picture.h"
-#include "RunHost.h"
-#include "Settings.h"
+#include "engine/MagickGeneral.h"
+#include "engine/MagickImage.h"
+#include "engine/Picture.h"
+#include "platform/ImageMemory.h"
+#include "processing/ImageThread.h"
+#include "processing/RunHost.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

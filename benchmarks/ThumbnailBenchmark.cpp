@@ -3,13 +3,13 @@
 //
 //   zv_thumbnail_benchmark [--runs N] [--count N] [--photos FOLDER]
 
-#include "ImageList.h"
-#include "ImageMemory.h"
-#include "MagickGeneral.h"
-#include "MagickImage.h"
 #include "Measures.h"
-#include "Picture.h"
-#include "Thumbnail.h"
+#include "engine/MagickGeneral.h"
+#include "engine/MagickImage.h"
+#include "engine/Picture.h"
+#include "mainwindow/ImageList.h"
+#include "mainwindow/Thumbnail.h"
+#include "platform/ImageMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>

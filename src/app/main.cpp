@@ -1,13 +1,13 @@
-#include "AddFolderForm.h"
-#include "FastOptionsPanel.h"
-#include "FileListChannel.h"
-#include "ImageMemory.h"
-#include "MagickGeneral.h"
-#include "Picture.h"
-#include "Settings.h"
-#include "SettingsStore.h"
-#include "VisualSizerForm.h"
-#include "ZVMainForm.h"
+#include "engine/MagickGeneral.h"
+#include "engine/Picture.h"
+#include "mainwindow/ZVMainForm.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
+#include "platform/FileListChannel.h"
+#include "platform/ImageMemory.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "settings/dialogs/AddFolderForm.h"
+#include "settings/dialogs/VisualSizerForm.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "Graphic.h"
+#include "engine/Graphic.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <QImageReader>
 #include <QImageWriter>

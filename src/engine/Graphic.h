@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -10,9 +12,6 @@ class QPainter;
 // The toolkit's 24-bit bitmap: rows of blue, green, red bytes.
 using TBitmap = QImage;
 inline constexpr QImage::Format BitmapFormat = QImage::Format_BGR888;
-
-// Colours in the layout 0x00BBGGRR, red in the lowest byte.
-using TColor = quint32;
 
 // A picture the picture framework can create for a file extension.
 class TGraphic {

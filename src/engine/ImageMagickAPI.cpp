@@ -1,4 +1,4 @@
-#include "ImageMagickAPI.h"
+#include "engine/ImageMagickAPI.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MagickEntries.h"
+#include "engine/MagickEntries.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "MagickGeneral.h"
+#include "engine/MagickGeneral.h"
 
-#include "Exceptions.h"
-#include "ImageMagickAPI.h"
-#include "MagickImage.h"
-#include "Picture.h"
+#include "engine/ImageMagickAPI.h"
+#include "engine/MagickImage.h"
+#include "engine/Picture.h"
+#include "platform/Exceptions.h"
 
 template <typename Table>
 void RegisterMagickFormatTable(TPictureFormats& formats, const Table& table) {

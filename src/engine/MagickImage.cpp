@@ -1,7 +1,7 @@
-#include "MagickImage.h"
+#include "engine/MagickImage.h"
 
-#include "Exceptions.h"
-#include "ImageMagickAPI.h"
+#include "engine/ImageMagickAPI.h"
+#include "platform/Exceptions.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "engine/Picture.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphic.h"
+#include "engine/Graphic.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ActionTable.h"
+#include "mainwindow/ActionTable.h"
 
 const TActionInfo& ActionInfo(TActionId id) {
     return ActionTable[static_cast<int>(id)];

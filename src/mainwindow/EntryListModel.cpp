@@ -1,4 +1,4 @@
-#include "EntryListModel.h"
+#include "mainwindow/EntryListModel.h"
 
 #include <algorithm>
 

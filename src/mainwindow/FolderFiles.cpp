@@ -1,6 +1,6 @@
-#include "FolderFiles.h"
+#include "mainwindow/FolderFiles.h"
 
-#include "FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "ImageList.h"
+#include "mainwindow/ImageList.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <QImageReader>
 

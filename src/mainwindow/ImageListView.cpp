@@ -1,6 +1,6 @@
-#include "ImageListView.h"
+#include "mainwindow/ImageListView.h"
 
-#include "WaitCursor.h"
+#include "mainwindow/WaitCursor.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

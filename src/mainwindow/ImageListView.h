@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EntryListModel.h"
-#include "ImageRotation.h"
-#include "ListPictures.h"
-#include "ListSort.h"
+#include "mainwindow/EntryListModel.h"
+#include "mainwindow/ImageRotation.h"
+#include "mainwindow/ListPictures.h"
+#include "mainwindow/ListSort.h"
 
 #include <QList>
 #include <QWidget>

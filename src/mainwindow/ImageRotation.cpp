@@ -1,7 +1,7 @@
-#include "ImageRotation.h"
+#include "mainwindow/ImageRotation.h"
 
-#include "FileAccess.h"
-#include "MagickImage.h"
+#include "engine/MagickImage.h"
+#include "platform/FileAccess.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "LinkLabel.h"
+#include "mainwindow/LinkLabel.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ListEntry.h"
+#include "mainwindow/ListEntry.h"
 
 #include <QFile>
 #include <QFileInfo>

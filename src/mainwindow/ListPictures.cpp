@@ -1,8 +1,8 @@
-#include "ListPictures.h"
+#include "mainwindow/ListPictures.h"
 
-#include "ListEntry.h"
-#include "Prompts.h"
-#include "Thumbnail.h"
+#include "mainwindow/ListEntry.h"
+#include "mainwindow/Thumbnail.h"
+#include "platform/Prompts.h"
 
 TListPictures::TListPictures() {
     // Our own artwork, built into the program: a document page and a framed picture.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageList.h"
-#include "Thumbnail.h"
+#include "mainwindow/ImageList.h"
+#include "mainwindow/Thumbnail.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ListSort.h"
+#include "mainwindow/ListSort.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListEntry.h"
+#include "mainwindow/ListEntry.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ReportForm.h"
+#include "mainwindow/ReportForm.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "Thumbnail.h"
+#include "mainwindow/Thumbnail.h"
 
-#include "ImageList.h"
-#include "MagickImage.h"
+#include "engine/MagickImage.h"
+#include "mainwindow/ImageList.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ActionTable.h"
-#include "EntryListModel.h"
-#include "ImageList.h"
-#include "RunHost.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/EntryListModel.h"
+#include "mainwindow/ImageList.h"
+#include "processing/RunHost.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,12 +1,12 @@
 // Adding images to the list: AddFiles and every way that leads to it.
-#include "ZVMainForm.h"
+#include "mainwindow/ZVMainForm.h"
 
-#include "FastOptionsRules.h"
-#include "FolderFiles.h"
-#include "ImageListView.h"
-#include "Prompts.h"
-#include "Settings.h"
-#include "WaitCursor.h"
+#include "mainwindow/FolderFiles.h"
+#include "mainwindow/ImageListView.h"
+#include "mainwindow/WaitCursor.h"
+#include "mainwindow/fastoptions/FastOptionsRules.h"
+#include "platform/Prompts.h"
+#include "settings/Settings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,18 +1,18 @@
 // Runs: ProcessFiles and the window's side of the run loop.
-#include "ZVMainForm.h"
+#include "mainwindow/ZVMainForm.h"
 
-#include "EntryListModel.h"
-#include "FastOptionsPanel.h"
-#include "ImageListView.h"
-#include "ImageThread.h"
-#include "ListEntry.h"
-#include "MagickImage.h"
-#include "OutputNaming.h"
-#include "Prompts.h"
-#include "ReportForm.h"
-#include "Settings.h"
-#include "SettingsStore.h"
-#include "ShellOpen.h"
+#include "engine/MagickImage.h"
+#include "mainwindow/EntryListModel.h"
+#include "mainwindow/ImageListView.h"
+#include "mainwindow/ListEntry.h"
+#include "mainwindow/ReportForm.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
+#include "platform/Prompts.h"
+#include "platform/ShellOpen.h"
+#include "processing/ImageThread.h"
+#include "processing/OutputNaming.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "DesktopFolder.h"
+#include "platform/DesktopFolder.h"
 
-#include "FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFileInfo>

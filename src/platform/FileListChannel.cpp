@@ -1,4 +1,4 @@
-#include "FileListChannel.h"
+#include "platform/FileListChannel.h"
 
 #include <QDir>
 #include <QFileInfo>

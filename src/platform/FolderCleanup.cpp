@@ -1,6 +1,6 @@
-#include "FolderCleanup.h"
+#include "platform/FolderCleanup.h"
 
-#include "FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFile>

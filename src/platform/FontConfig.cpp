@@ -1,4 +1,4 @@
-#include "FontConfig.h"
+#include "platform/FontConfig.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "Prompts.h"
+#include "platform/Prompts.h"
 
-#include "FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "FontLookup.h"
+#include "processing/FontLookup.h"
 
-#include "FontConfig.h"
+#include "platform/FontConfig.h"
 
 void FontToSettings(const TFontChoice& font, TSettings& settings) {
     QString file = MatchFontFile(font.Family, font.Bold, font.Italic);

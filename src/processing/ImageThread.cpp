@@ -1,9 +1,9 @@
-#include "ImageThread.h"
+#include "processing/ImageThread.h"
 
-#include "Exceptions.h"
-#include "MagickImage.h"
-#include "OutputNaming.h"
-#include "RunHost.h"
+#include "engine/MagickImage.h"
+#include "platform/Exceptions.h"
+#include "processing/OutputNaming.h"
+#include "processing/RunHost.h"
 
 #include <QImageReader>
 

@@ -1,6 +1,6 @@
-#include "OutputNaming.h"
+#include "processing/OutputNaming.h"
 
-#include "MagickImage.h"
+#include "engine/MagickImage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

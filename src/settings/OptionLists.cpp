@@ -1,4 +1,4 @@
-#include "OptionLists.h"
+#include "settings/OptionLists.h"
 
 const QStringList& ComposeOperatorNames() {
     static const QStringList names = {

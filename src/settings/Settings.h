@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphic.h"
+#include "platform/Color.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "IniFile.h"
-#include "DesktopFolder.h"
+#include "platform/DesktopFolder.h"
+#include "settings/IniFile.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MagickGeneral.h"
 #include "Measures.h"
-#include "Picture.h"
+#include "engine/MagickGeneral.h"
+#include "engine/Picture.h"
 
 #include <QColor>
 #include <QDir>

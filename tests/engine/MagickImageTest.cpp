@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "MagickImage.h"
 #include "TestSupport.h"
+#include "engine/MagickImage.h"
+#include "platform/Exceptions.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Exceptions.h"
-#include "MagickGeneral.h"
-#include "MagickImage.h"
-#include "Picture.h"
 #include "TestSupport.h"
+#include "engine/MagickGeneral.h"
+#include "engine/MagickImage.h"
+#include "engine/Picture.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

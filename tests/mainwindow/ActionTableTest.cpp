@@ -1,5 +1,5 @@
-#include "ActionTable.h"
 #include "ExpectedActions.h"
+#include "mainwindow/ActionTable.h"
 
 #include <gtest/gtest.h>
 

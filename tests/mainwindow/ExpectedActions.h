@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionTable.h"
+#include "mainwindow/ActionTable.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ActionTable.h"
-#include "Exceptions.h"
-#include "ImageList.h"
 #include "TestSupport.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/ImageList.h"
+#include "platform/Exceptions.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "ImageListView.h"
-#include "ImageRotation.h"
-#include "ListSort.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "mainwindow/ImageListView.h"
+#include "mainwindow/ImageRotation.h"
+#include "mainwindow/ListSort.h"
 
 #include <QFile>
 #include <QHeaderView>

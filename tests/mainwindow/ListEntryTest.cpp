@@ -1,7 +1,7 @@
-#include "EntryListModel.h"
-#include "FolderFiles.h"
-#include "ListEntry.h"
 #include "TestSupport.h"
+#include "mainwindow/EntryListModel.h"
+#include "mainwindow/FolderFiles.h"
+#include "mainwindow/ListEntry.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // Adding images to the real main window: the actions, drops, paste, the command line and the
 // file-list message from another process.
-#include "FileListChannel.h"
-#include "ImageListView.h"
-#include "ListPictures.h"
 #include "MainFormHarness.h"
+#include "mainwindow/ImageListView.h"
+#include "mainwindow/ListPictures.h"
+#include "platform/FileListChannel.h"
 
 #include <QAbstractItemView>
 #include <QAction>

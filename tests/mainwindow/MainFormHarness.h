@@ -1,12 +1,12 @@
 #pragma once
 
 // The real main window in a temporary program folder, for tests that drive it end to end.
-#include "ListEntry.h"
 #include "ScriptedPrompts.h"
-#include "Settings.h"
-#include "SettingsStore.h"
 #include "TestSupport.h"
-#include "ZVMainForm.h"
+#include "mainwindow/ListEntry.h"
+#include "mainwindow/ZVMainForm.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QStringList>

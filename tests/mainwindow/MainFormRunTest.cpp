@@ -1,14 +1,14 @@
 // Runs of the real main window over real image files: Process, Stop, the report, the output
 // folder, and what stops a run before it starts.
-#include "FastOptionsPanel.h"
-#include "ImageListView.h"
-#include "ImageThread.h"
-#include "IniFile.h"
-#include "MagickImage.h"
 #include "MainFormHarness.h"
-#include "OutputNaming.h"
-#include "ReportForm.h"
-#include "ShellOpen.h"
+#include "engine/MagickImage.h"
+#include "mainwindow/ImageListView.h"
+#include "mainwindow/ReportForm.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
+#include "platform/ShellOpen.h"
+#include "processing/ImageThread.h"
+#include "processing/OutputNaming.h"
+#include "settings/IniFile.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,15 +1,15 @@
 #include "ExpectedActions.h"
-#include "FontConfig.h"
-#include "IniFile.h"
-#include "LinkLabel.h"
-#include "ListEntry.h"
 #include "ScriptedPrompts.h"
-#include "Settings.h"
-#include "SettingsStore.h"
-#include "ShellOpen.h"
 #include "TestSupport.h"
-#include "ImageListView.h"
-#include "ZVMainForm.h"
+#include "mainwindow/ImageListView.h"
+#include "mainwindow/LinkLabel.h"
+#include "mainwindow/ListEntry.h"
+#include "mainwindow/ZVMainForm.h"
+#include "platform/FontConfig.h"
+#include "platform/ShellOpen.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -230,6 +230,12 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
     EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 0 of 0"));
 }
 
+// A pixmap stores premultiplied alpha, which rounds the colour of half-transparent pixels.
+QImage AsPixmapHoldsIt(const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
 TEST_F(MainFormTest, ActionsCarryTheirCaptionsShortcutsAndIcons) {
     auto form = MakeForm();
     ASSERT_TRUE(form->XPFlag());
@@ -254,12 +260,8 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsShortcutsAndIcons) {
             action->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage small =
             action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(
-            big,
-            strip32.copy(expected.Icon * 32, 0, 32, 32).convertToFormat(QImage::Format_ARGB32));
-        EXPECT_EQ(
-            small,
-            strip16.copy(expected.Icon * 16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(big, AsPixmapHoldsIt(strip32.copy(expected.Icon * 32, 0, 32, 32)));
+        EXPECT_EQ(small, AsPixmapHoldsIt(strip16.copy(expected.Icon * 16, 0, 16, 16)));
     }
     EXPECT_EQ(form->Action(TActionId::EmailImages)->iconText(), QStringLiteral("Process & Email"));
 }

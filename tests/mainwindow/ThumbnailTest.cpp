@@ -1,7 +1,7 @@
-#include "ListEntry.h"
-#include "ListPictures.h"
 #include "TestSupport.h"
-#include "Thumbnail.h"
+#include "mainwindow/ListEntry.h"
+#include "mainwindow/ListPictures.h"
+#include "mainwindow/Thumbnail.h"
 
 #include <QImage>
 #include <QImageReader>

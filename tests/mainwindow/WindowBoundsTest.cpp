@@ -1,4 +1,4 @@
-#include "WindowBounds.h"
+#include "mainwindow/WindowBounds.h"
 
 #include <gtest/gtest.h>
 

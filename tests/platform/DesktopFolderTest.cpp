@@ -1,5 +1,5 @@
-#include "DesktopFolder.h"
 #include "TestSupport.h"
+#include "platform/DesktopFolder.h"
 
 #include <QDir>
 

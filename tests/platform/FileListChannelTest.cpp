@@ -1,5 +1,5 @@
-#include "FileListChannel.h"
 #include "TestSupport.h"
+#include "platform/FileListChannel.h"
 
 #include <QLocalSocket>
 #include <QProcess>

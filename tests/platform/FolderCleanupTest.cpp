@@ -1,5 +1,5 @@
-#include "FolderCleanup.h"
 #include "TestSupport.h"
+#include "platform/FolderCleanup.h"
 
 #include <QDir>
 #include <QFile>

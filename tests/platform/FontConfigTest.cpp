@@ -1,5 +1,5 @@
-#include "FontConfig.h"
 #include "TestSupport.h"
+#include "platform/FontConfig.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Starts as the program does, then reports what a large block got, what environment the
 // program now has and how many heaps its threads use.
-#include "ImageMemory.h"
+#include "platform/ImageMemory.h"
 
 #include <cstdio>
 #include <cstdlib>

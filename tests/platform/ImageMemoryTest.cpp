@@ -1,4 +1,4 @@
-#include "ImageMemory.h"
+#include "platform/ImageMemory.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "Prompts.h"
 #include "ScriptedPrompts.h"
+#include "platform/Prompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

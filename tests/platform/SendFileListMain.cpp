@@ -1,5 +1,5 @@
 // Sends its arguments as one file-list message: send_file_list SOCKET PATH...
-#include "FileListChannel.h"
+#include "platform/FileListChannel.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "FontLookup.h"
-#include "MagickImage.h"
 #include "TestSupport.h"
+#include "engine/MagickImage.h"
+#include "processing/FontLookup.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
-#include "Exceptions.h"
-#include "ImageThread.h"
-#include "MagickImage.h"
-#include "RunHost.h"
 #include "TestSupport.h"
+#include "engine/MagickImage.h"
+#include "platform/Exceptions.h"
+#include "processing/ImageThread.h"
+#include "processing/RunHost.h"
 
 #include <QDir>
 #include <QFile>

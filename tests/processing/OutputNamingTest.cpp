@@ -1,7 +1,7 @@
-#include "MagickImage.h"
-#include "OutputNaming.h"
-#include "Settings.h"
 #include "TestSupport.h"
+#include "engine/MagickImage.h"
+#include "processing/OutputNaming.h"
+#include "settings/Settings.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "IniFile.h"
-#include "OptionLists.h"
-#include "SettingsStore.h"
-#include "DesktopFolder.h"
 #include "TestSupport.h"
+#include "platform/DesktopFolder.h"
+#include "settings/IniFile.h"
+#include "settings/OptionLists.h"
+#include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

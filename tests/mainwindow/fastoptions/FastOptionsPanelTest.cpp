@@ -1,13 +1,13 @@
-#include "FastOptionsPanel.h"
-#include "FastOptionsRules.h"
-#include "ImageThread.h"
-#include "OptionLists.h"
-#include "PrefixKeyFilter.h"
-#include "Prompts.h"
 #include "ScriptedPrompts.h"
-#include "SettingsStore.h"
 #include "TestSupport.h"
-#include "VisualSizerForm.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
+#include "mainwindow/fastoptions/FastOptionsRules.h"
+#include "platform/Prompts.h"
+#include "processing/ImageThread.h"
+#include "settings/OptionLists.h"
+#include "settings/SettingsStore.h"
+#include "settings/dialogs/PrefixKeyFilter.h"
+#include "settings/dialogs/VisualSizerForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

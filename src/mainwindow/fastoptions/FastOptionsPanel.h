@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FontLookup.h"
-#include "Graphic.h"
-#include "Settings.h"
+#include "platform/Color.h"
+#include "processing/FontLookup.h"
+#include "settings/Settings.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "FastOptionsRules.h"
+#include "mainwindow/fastoptions/FastOptionsRules.h"
 
-#include "ImageThread.h"
+#include "processing/ImageThread.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "VisualSizerForm.h"
+#include "settings/dialogs/VisualSizerForm.h"
 
 #include <QApplication>
 #include <QPushButton>

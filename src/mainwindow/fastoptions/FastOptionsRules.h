@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Graphic.h"
-#include "Settings.h"
+#include "platform/Color.h"
+#include "settings/Settings.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,11 +1,11 @@
-#include "FastOptionsPanel.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
 
-#include "FastOptionsRules.h"
-#include "FileAccess.h"
-#include "OptionLists.h"
-#include "PrefixKeyFilter.h"
-#include "Prompts.h"
-#include "VisualSizerForm.h"
+#include "mainwindow/fastoptions/FastOptionsRules.h"
+#include "platform/FileAccess.h"
+#include "platform/Prompts.h"
+#include "settings/OptionLists.h"
+#include "settings/dialogs/PrefixKeyFilter.h"
+#include "settings/dialogs/VisualSizerForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

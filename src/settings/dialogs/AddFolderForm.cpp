@@ -1,7 +1,7 @@
-#include "AddFolderForm.h"
+#include "settings/dialogs/AddFolderForm.h"
 
-#include "DesktopFolder.h"
-#include "FileAccess.h"
+#include "platform/DesktopFolder.h"
+#include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "AddFolderForm.h"
 #include "ScriptedPrompts.h"
-#include "DesktopFolder.h"
 #include "TestSupport.h"
+#include "platform/DesktopFolder.h"
+#include "settings/dialogs/AddFolderForm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "PrefixKeyFilter.h"
+#include "settings/dialogs/PrefixKeyFilter.h"
 
 #include <QKeyEvent>
 #include <QString>

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Colours in the layout 0x00BBGGRR, red in the lowest byte.
+using TColor = quint32;
