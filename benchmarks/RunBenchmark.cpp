@@ -112,7 +112,6 @@ public:
     void LeaveRunningState() override {}
     QString ScreenSaverFolder() const override { return {}; }
     void ShowReport(const QStringList& failures) override { Failures = failures; }
-    void MailProcessedImages(const QString&, const QStringList&) override {}
 
     std::vector<double> Times;
     QStringList Failures;
@@ -139,10 +138,9 @@ int RunJob(const QString& photo, const QString& outputFolder, const QByteArray& 
     settings.JPG_QUALITY = 70;
     if (!format.isEmpty())
         settings.OUTPUT_FORMAT = format;
-    QStringList attachments;
     if (mode == "--alone") {
         TMagickImage source;
-        TImageThread job(RunFit, settings, &source, nullptr, attachments);
+        TImageThread job(RunFit, settings, &source, nullptr);
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer timer;
             timer.start();
@@ -157,7 +155,7 @@ int RunJob(const QString& photo, const QString& outputFolder, const QByteArray& 
         }
         return 0;
     }
-    TImageThread job(RunFit, settings, nullptr, nullptr, attachments);
+    TImageThread job(RunFit, settings, nullptr, nullptr);
     job.ReducedDecoding = mode != "--full";
     TRepeatHost host(photo, runs);
     job.Run(host);

@@ -42,13 +42,12 @@ bool SizeEnabled(const TSettings& settings, int sizeIndex) {
     return settings.*SizeFields(sizeIndex).Enabled;
 }
 
-TImageThread::TImageThread(quint8 flags, TSettings& settings, TMagickImage* source,
-                           const TMagickImage* watermark, QStringList& attachments)
+TImageThread::TImageThread(quint8 flags, const TSettings& settings, TMagickImage* source,
+                           const TMagickImage* watermark)
     : FFlags(flags)
     , FSettings(settings)
     , FSource(source)
-    , FWatermark(watermark)
-    , FAttachments(attachments) {}
+    , FWatermark(watermark) {}
 
 TImageThread::~TImageThread() = default;
 
@@ -138,9 +137,9 @@ QSize TImageThread::LoadSourceImage(TMagickImage& image, const QString& sourcePa
         image.SetDecodeSizeHint(hint);
         image.LoadFromFile(sourcePath);
     }
-    return (header.FileSize.isValid() && !image.GetEmpty())
-               ? header.FileSize
-               : QSize(image.GetWidth(), image.GetHeight());
+    if (image.GetEmpty())
+        throw EZVError(QStringLiteral("Unable to read %1").arg(sourcePath));
+    return header.FileSize.isValid() ? header.FileSize : QSize(image.GetWidth(), image.GetHeight());
 }
 
 void TImageThread::ProcessImage(const QString& sourcePath) {
@@ -215,22 +214,16 @@ bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool co
     return true;
 }
 
-void TImageThread::Run(TRunHost& host) {
-    FFailures.clear();
+TRunResult TImageThread::Run(TRunHost& host) {
+    TRunResult result;
     FAttachments.clear();
     Running = true;
     host.EnterRunningState(host.EntryCount());
     Total = host.EntryCount();
 
-    const QString savedFolder = FSettings.OUTPUT_FOLDER;
-    const QString savedFormat = FSettings.OUTPUT_FORMAT;
     auto leave = [&] {
         Running = false;
         host.LeaveRunningState();
-        if (FFlags & RunScreenSaver) {
-            FSettings.OUTPUT_FOLDER = savedFolder;
-            FSettings.OUTPUT_FORMAT = savedFormat;
-        }
     };
     try {
         if (!FSource) {
@@ -245,29 +238,36 @@ void TImageThread::Run(TRunHost& host) {
         // written, which for most photos halves the run. Both images must fit the budget.
         constexpr qint64 LoadAheadBudget = 128ll << 20;
         TMagickImage next;
+        // Declared after `next`: a Stop leaves a load in flight, and this waits for it first.
         std::future<QSize> nextLoad;
-        // The entry after the image in hand, once its header has been read.
+        // The entry after the image in hand once its header has been read, and how it loads.
         QString nextPath;
         TSourceHeader nextHeader;
+        TSourceLoad nextOptions;
         int processed = 0;
         while (host.EntryCount() > 0 && !host.StopRequested()) {
             host.SelectFirstEntry();
             const QString path = host.FirstEntryPath();
-            // The options stay open during a run; each load follows them as they are now.
             const TSourceLoad load = SourceLoad();
             const bool headerRead = nextPath == path;
             bool loaded = false;
             std::exception_ptr loadError;
             if (nextLoad.valid()) {
+                // A load is used only for the file and the options it was made for; any other
+                // is dropped together with its error, which belongs to no image of this turn.
+                std::exception_ptr nextError;
+                QSize nextSize;
                 try {
-                    FSourceSize = nextLoad.get();
+                    nextSize = nextLoad.get();
                 } catch (...) {
-                    loadError = std::current_exception();
+                    nextError = std::current_exception();
                 }
-                // The list may have changed under the run; a load of another file is dropped.
-                loaded = headerRead;
-                if (loaded)
+                if (headerRead && nextOptions == load) {
+                    loaded = true;
+                    loadError = nextError;
+                    FSourceSize = nextSize;
                     FSource->Swap(next);
+                }
                 next.Clear();
             }
             try {
@@ -291,17 +291,19 @@ void TImageThread::Run(TRunHost& host) {
                 }
                 const qint64 nextBytes =
                     nextPath.isEmpty() ? -1 : LoadBytes(nextHeader, nextPath, load);
-                if (nextBytes >= 0 && held + nextBytes <= LoadAheadBudget)
+                if (nextBytes >= 0 && held + nextBytes <= LoadAheadBudget) {
+                    nextOptions = load;
                     nextLoad = std::async(std::launch::async, [&next, nextPath, nextHeader, load] {
                         return LoadSourceImage(next, nextPath, nextHeader, load);
                     });
+                }
             }
             try {
                 if (loadError)
                     std::rethrow_exception(loadError);
                 ProcessLoadedImage(path);
             } catch (const std::exception&) {
-                FFailures.append(path);
+                result.Failures.append(path);
             }
             host.ShowRunProgress(++processed, Total);
             host.DeleteFirstEntry();
@@ -319,11 +321,8 @@ void TImageThread::Run(TRunHost& host) {
         FOwnedSource.reset();
     }
     leave();
-    if (!FFailures.isEmpty())
-        host.ShowReport(FFailures);
-}
-
-void TImageThread::AfterRun(TRunHost& host) {
-    if (FFlags & RunEmail)
-        host.MailProcessedImages(QString::fromLatin1(EmailSubject), FAttachments);
+    result.Attachments = FAttachments;
+    if (!result.Failures.isEmpty())
+        host.ShowReport(result.Failures);
+    return result;
 }

@@ -35,18 +35,29 @@ class TRunHost;
 
 inline constexpr const char* EmailSubject = "Zoravel 2 Email";
 
+// What a run leaves behind.
+struct TRunResult {
+    QStringList Failures;
+    // The outputs of the e-mail size, in the order they were written.
+    QStringList Attachments;
+};
+
 // The image job of one run: turns one source image into every size due for it, and runs the
 // loop over the host's list. It owns only the source image it creates for a run.
 class TImageThread {
 public:
+    // The job works on its own copy of the settings, taken now: the window and its options
+    // stay live during a run, and a run's own overrides must never reach the user's record.
     // `source` is the image every file is loaded into; none lets Run create its own.
-    TImageThread(quint8 flags, TSettings& settings, TMagickImage* source,
-                 const TMagickImage* watermark, QStringList& attachments);
+    TImageThread(quint8 flags, const TSettings& settings, TMagickImage* source,
+                 const TMagickImage* watermark);
     ~TImageThread();
     TImageThread(const TImageThread&) = delete;
     TImageThread& operator=(const TImageThread&) = delete;
 
     quint8 Flags() const { return FFlags; }
+    // The settings the job works with.
+    const TSettings& Settings() const { return FSettings; }
     int Total = 0;
     bool Running = false;
     // JPEG sources decode at a reduced scale that still leaves twice the pixels of the
@@ -59,10 +70,9 @@ public:
 
     // Processes the host's list from the top until it is empty or Stop is given; each handled
     // entry leaves the list, and the failed paths are reported at the end.
-    void Run(TRunHost& host);
-    // Mails the attachments after a run in e-mail mode, also after a stopped one.
-    void AfterRun(TRunHost& host);
-    const QStringList& Failures() const { return FFailures; }
+    TRunResult Run(TRunHost& host);
+    // The outputs of the e-mail size written so far.
+    const QStringList& Attachments() const { return FAttachments; }
 
 private:
     // Produces one size from the source image; false when no file was written.
@@ -75,6 +85,7 @@ private:
         QList<QSize> Boxes;
         bool Filtered = true;
         bool Reduce = true;
+        bool operator==(const TSourceLoad&) const = default;
     };
     TSourceLoad SourceLoad() const;
     // What a file's header tells before it is loaded.
@@ -88,19 +99,19 @@ private:
     // The memory loading the file takes; -1 when no header tells.
     static qint64 LoadBytes(const TSourceHeader& header, const QString& sourcePath,
                             const TSourceLoad& load);
-    // Loads the file into `image`; returns the source's size as the file holds it.
+    // Loads the file into `image`; returns the source's size as the file holds it. Throws
+    // when the file gives no picture.
     static QSize LoadSourceImage(TMagickImage& image, const QString& sourcePath,
                                  const TSourceHeader& header, const TSourceLoad& load);
     // Produces every size due from the loaded source.
     void ProcessLoadedImage(const QString& sourcePath);
 
     quint8 FFlags;
-    TSettings& FSettings;
+    TSettings FSettings;
     TMagickImage* FSource;
     std::unique_ptr<TMagickImage> FOwnedSource;
-    QStringList FFailures;
     const TMagickImage* FWatermark;
-    QStringList& FAttachments;
+    QStringList FAttachments;
     // The source's size as the file holds it, which a reduced decode does not change.
     QSize FSourceSize;
     bool FSourceFitted = false;

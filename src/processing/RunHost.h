@@ -30,5 +30,4 @@ public:
     virtual QString ScreenSaverFolder() const = 0;
     // Shows the failed paths and returns when the report is closed.
     virtual void ShowReport(const QStringList& failures) = 0;
-    virtual void MailProcessedImages(const QString& subject, const QStringList& files) = 0;
 };

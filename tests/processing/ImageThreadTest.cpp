@@ -72,9 +72,18 @@ protected:
 
     // Runs the job over one file and returns the sizes written, keyed by size folder.
     void Process(quint8 flags, const QString& path, const TMagickImage* watermark = nullptr) {
-        TImageThread job(flags, FSettings, FSource.get(), watermark, FAttachments);
-        job.ProcessImage(path);
-        FSource->Clear();
+        TImageThread job(flags, FSettings, FSource.get(), watermark);
+        const auto keep = [&] {
+            FAttachments = job.Attachments();
+            FSource->Clear();
+        };
+        try {
+            job.ProcessImage(path);
+        } catch (...) {
+            keep();
+            throw;
+        }
+        keep();
     }
 
     QString Output(const QString& folder, const QString& name) const {
@@ -261,7 +270,7 @@ TEST_F(ImageThreadTest, ReducedJpegDecodingKeepsSizesAndPicture) {
         FSettings.RQ_HIGH = high;
         QList<QImage> outputs[2];
         for (bool reduced : {false, true}) {
-            TImageThread job(RunFit, FSettings, FSource.get(), nullptr, FAttachments);
+            TImageThread job(RunFit, FSettings, FSource.get(), nullptr);
             job.ReducedDecoding = reduced;
             job.ProcessImage(photo);
             FSource->Clear();
@@ -306,8 +315,6 @@ public:
     QStringList Events;
     QList<QPair<int, int>> Progress;
     QStringList Report;
-    QStringList Mailed;
-    QString MailSubject;
     QString SaverFolder;
     int StopAfter = -1;
     bool Stopped = false;
@@ -340,10 +347,6 @@ public:
         Events << QStringLiteral("report");
         Report = failures;
     }
-    void MailProcessedImages(const QString& subject, const QStringList& files) override {
-        MailSubject = subject;
-        Mailed = files;
-    }
 };
 
 class ImageRunTest : public TMagickTest {
@@ -357,10 +360,12 @@ protected:
                                   : FBox.WriteImage(QStringLiteral("img%1.png").arg(i), 160, 120));
         FPaths = FHost.Entries;
     }
-    void RunOnce(quint8 flags) {
-        TImageThread job(flags, FSettings, nullptr, nullptr, FAttachments);
-        job.Run(FHost);
-        job.AfterRun(FHost);
+    TRunResult RunOnce(quint8 flags) {
+        TImageThread job(flags, FSettings, nullptr, nullptr);
+        FJob = &job;
+        const TRunResult result = job.Run(FHost);
+        FJob = nullptr;
+        return result;
     }
     int Written(const QString& size) const {
         return static_cast<int>(
@@ -373,19 +378,20 @@ protected:
     TSettings FSettings;
     TFakeHost FHost;
     QStringList FPaths;
-    QStringList FAttachments;
+    // The job of the run going on, for a host that changes it between two images.
+    TImageThread* FJob = nullptr;
 };
 
 TEST_F(ImageRunTest, ProcessesTheWholeListAndReportsTheFailures) {
-    RunOnce(RunFit);
+    const TRunResult result = RunOnce(RunFit);
     EXPECT_TRUE(FHost.Entries.isEmpty());
     for (const char* size : {"Large", "Medium", "Thumbnail"})
         EXPECT_EQ(Written(QLatin1String(size)), 9) << size;
     ASSERT_EQ(FHost.Progress.size(), 10);
     EXPECT_EQ(FHost.Progress.last(), qMakePair(10, 10));
     EXPECT_EQ(FHost.Report, QStringList{FPaths[2]});
+    EXPECT_EQ(result.Failures, QStringList{FPaths[2]});
     EXPECT_EQ(FHost.Events, (QStringList{"enter 10", "leave", "report"}));
-    EXPECT_TRUE(FHost.Mailed.isEmpty()) << "only an e-mail run mails";
 }
 
 TEST_F(ImageRunTest, StopFinishesTheCurrentImageAndTheNextRunGoesOn) {
@@ -406,26 +412,32 @@ TEST_F(ImageRunTest, StopFinishesTheCurrentImageAndTheNextRunGoesOn) {
     EXPECT_EQ(Written(QStringLiteral("Thumbnail")), 10);
 }
 
-TEST_F(ImageRunTest, ScreenSaverRunsWriteJpegIntoTheirFolderAndRestoreTheSettings) {
+TEST_F(ImageRunTest, ScreenSaverRunsWriteJpegIntoTheirFolderAndLeaveTheSettingsAlone) {
     FHost.SaverFolder = FBox.Path() + QStringLiteral("/screensaver/");
     QDir().mkpath(FHost.SaverFolder);
     FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
     const QString folder = FSettings.OUTPUT_FOLDER;
+    // The user's record changes between two images, as the options panel may change it.
+    FHost.OnEvents = [&](int) {
+        EXPECT_EQ(FSettings.OUTPUT_FOLDER, folder) << "the run's folder never reaches the record";
+        FSettings.OUTPUT_FORMAT = QStringLiteral("BMP");
+        FSettings.LARGE_WIDTH = 100;
+    };
     RunOnce(RunFit | RunScreenSaver);
     EXPECT_EQ(
         QDir(FHost.SaverFolder).entryList({QStringLiteral("Large_*.jpg")}, QDir::Files).size(), 9);
+    for (const QString& name : QDir(FHost.SaverFolder).entryList(QDir::Files))
+        EXPECT_EQ(QImageReader(FHost.SaverFolder + name).size(), QSize(600, 450))
+            << name.toStdString();
     EXPECT_EQ(FSettings.OUTPUT_FOLDER, folder);
-    EXPECT_EQ(FSettings.OUTPUT_FORMAT, QStringLiteral("PNG"));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Resized Images")));
 }
 
-TEST_F(ImageRunTest, EmailRunsMailWhatTheyCollected) {
+TEST_F(ImageRunTest, EmailRunsReturnWhatTheyCollected) {
     FSettings.EMAIL_DIMENSION = 1;
-    FAttachments << QStringLiteral("left over from an earlier run");
-    RunOnce(RunFit | RunEmail);
-    EXPECT_EQ(FHost.MailSubject, QStringLiteral("Zoravel 2 Email"));
-    ASSERT_EQ(FHost.Mailed.size(), 9);
-    EXPECT_TRUE(FHost.Mailed.first().endsWith(QStringLiteral("/Medium/Medium_img1.jpg")));
+    const TRunResult result = RunOnce(RunFit | RunEmail);
+    ASSERT_EQ(result.Attachments.size(), 9);
+    EXPECT_TRUE(result.Attachments.first().endsWith(QStringLiteral("/Medium/Medium_img1.jpg")));
 }
 
 TEST_F(ImageRunTest, EveryImageIsWrittenFromItsOwnFileWhileTheNextLoadsAhead) {
@@ -471,6 +483,58 @@ TEST_F(ImageRunTest, EveryImageIsWrittenFromItsOwnFileWhileTheNextLoadsAhead) {
             << name.toStdString();
     }
     EXPECT_EQ(Written(QStringLiteral("Large")), 6) << "the entry taken out is not processed";
+}
+
+TEST_F(ImageRunTest, AnImageLoadedAheadIsUsedOnlyWithTheOptionsItWasLoadedWith) {
+    FSettings.RQ_HIGH = true;
+    FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
+    FSettings.PROCESS_MEDIUM = FSettings.PROCESS_THUMB = false;
+    FHost.Entries = {FBox.File(QStringLiteral("first.jpg")), FBox.File(QStringLiteral("next.jpg"))};
+    ASSERT_TRUE(MakePhoto(3000, 2000, 1).save(FHost.Entries[0], "JPEG", 92));
+    ASSERT_TRUE(MakePhoto(3000, 2000, 2).save(FHost.Entries[1], "JPEG", 92));
+    const QString large = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/");
+    const auto alone = [&](bool reduced) {
+        TMagickImage source;
+        TImageThread job(RunFit, FSettings, &source, nullptr);
+        job.ReducedDecoding = reduced;
+        job.ProcessImage(FHost.Entries[1]);
+        return QImage(large + QStringLiteral("Large_next.png"));
+    };
+    const QImage whole = alone(false);
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_NE(alone(true), whole) << "a reduced decode must show in the output";
+    QFile::remove(large + QStringLiteral("Large_next.png"));
+
+    // While the first is written the next loads reduced; then the options change.
+    FHost.OnEvents = [&](int processed) {
+        if (processed == 1)
+            FJob->ReducedDecoding = false;
+    };
+    RunOnce(RunFit);
+    EXPECT_TRUE(FHost.Report.isEmpty());
+    EXPECT_TRUE(QImage(large + QStringLiteral("Large_next.png")) == whole);
+}
+
+TEST_F(ImageRunTest, TheErrorOfADroppedLoadIsReportedForNoOtherImage) {
+    // A PNG whose header tells its size, so that it is loaded ahead, cut in its pixel data.
+    const QString whole = FBox.File(QStringLiteral("whole.png"));
+    ASSERT_TRUE(MakePhoto(90, 60).save(whole, "PNG"));
+    QByteArray cut = ZVTest::ReadAll(whole);
+    cut.truncate(cut.size() / 2);
+    FHost.Entries = {FBox.WriteImage(QStringLiteral("a.png"), 160, 120),
+                     FBox.WriteText(QStringLiteral("broken1.png"), cut),
+                     FBox.WriteImage(QStringLiteral("c.png"), 160, 120),
+                     FBox.WriteText(QStringLiteral("broken2.png"), cut),
+                     FBox.WriteImage(QStringLiteral("e.png"), 160, 120)};
+    const QStringList paths = FHost.Entries;
+    // The user takes the first broken file out while it is loaded ahead.
+    FHost.OnEvents = [&](int processed) {
+        if (processed == 1)
+            FHost.Entries.removeOne(paths[1]);
+    };
+    const TRunResult result = RunOnce(RunFit);
+    EXPECT_EQ(result.Failures, QStringList{paths[3]});
+    EXPECT_EQ(Written(QStringLiteral("Large")), 3);
 }
 
 TEST_F(ImageRunTest, WithoutTheLibraryTheRunEndsIdleWithTheListIntact) {
