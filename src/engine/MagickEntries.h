@@ -75,7 +75,8 @@ enum class TMagickEntry : int {
 
 // Entries of the bound release that the names above do not cover.
 #define ZV_MAGICK_EXTRA_ENTRIES(X)                                                                 \
-    X(AcquireMagickMemory) X(CloneString) X(SetImageOption) X(MergeImageLayers)
+    X(AcquireMagickMemory)                                                                         \
+    X(RelinquishMagickMemory) X(CloneString) X(SetImageOption) X(MergeImageLayers)
 
 enum class TMagickExtraEntry : int {
 #define ZV_ENTRY_ENUM(name) name,

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 using namespace ImageMagickAPI;
@@ -53,29 +54,67 @@ template <typename F> F NeedExtra(TMagickExtraEntry entry, const char* name) {
 #define ZV_CALL(name) Need<decltype(&::name)>(TMagickEntry::name)
 #define ZV_EXTRA(name) NeedExtra<decltype(&::name)>(TMagickExtraEntry::name, #name)
 
-// The library's exception record: allocated by the library, initialised before the call,
-// released afterwards whatever happens. Its contents are never examined.
+// Owners of the library's objects, each released by its own destroy entry.
+template <typename T, TMagickEntry Destroy> struct TDestroyEntry {
+    void operator()(T* object) const {
+        if (auto destroy = Entry<T* (*)(T*)>(Destroy))
+            destroy(object);
+    }
+};
+using TImageFrameOwner = std::unique_ptr<Image, TDestroyEntry<Image, TMagickEntry::DestroyImage>>;
+using TDrawInfoOwner =
+    std::unique_ptr<DrawInfo, TDestroyEntry<DrawInfo, TMagickEntry::DestroyDrawInfo>>;
+using TExceptionOwner =
+    std::unique_ptr<ExceptionInfo,
+                    TDestroyEntry<ExceptionInfo, TMagickEntry::DestroyExceptionInfo>>;
+
+// Library memory that holds no record yet, or an encoded picture.
+struct TMagickMemoryDeleter {
+    void operator()(void* memory) const {
+        if (auto relinquish = ExtraEntry<decltype(&::RelinquishMagickMemory)>(
+                TMagickExtraEntry::RelinquishMagickMemory))
+            relinquish(memory);
+    }
+};
+template <typename T> using TMagickMemoryOwner = std::unique_ptr<T, TMagickMemoryDeleter>;
+
+struct TBlobDeleter {
+    void operator()(unsigned char* bytes) const {
+        if (auto liberate = Entry<TLiberateMemory>(TMagickEntry::LiberateMemory)) {
+            void* data = bytes;
+            liberate(&data);
+        } else {
+            TMagickMemoryDeleter()(bytes);
+        }
+    }
+};
+using TBlobOwner = std::unique_ptr<unsigned char, TBlobDeleter>;
+
+// A record the library allocates, filled by its own initialiser; until then only its memory
+// is owned, so a failure in between releases exactly that.
+template <typename TOwner, typename T, typename Initialise>
+TOwner NewRecord(Initialise initialise) {
+    TMagickMemoryOwner<T> memory(static_cast<T*>(ZV_EXTRA(AcquireMagickMemory)(sizeof(T))));
+    if (!memory)
+        throw std::bad_alloc();
+    initialise(memory.get());
+    return TOwner(memory.release());
+}
+
+// The library's exception record: initialised before the call, released afterwards whatever
+// happens. Its contents are never examined.
 class TExceptionRecord {
 public:
-    TExceptionRecord() {
-        FRecord = static_cast<ExceptionInfo*>(ZV_EXTRA(AcquireMagickMemory)(sizeof(ExceptionInfo)));
-        if (!FRecord)
-            throw std::bad_alloc();
-        ZV_CALL(GetExceptionInfo)(FRecord);
-        FRecord->relinquish = MagickTrue;
-    }
-    ~TExceptionRecord() {
-        if (auto destroy =
-                Entry<decltype(&::DestroyExceptionInfo)>(TMagickEntry::DestroyExceptionInfo))
-            destroy(FRecord);
-    }
-    TExceptionRecord(const TExceptionRecord&) = delete;
-    TExceptionRecord& operator=(const TExceptionRecord&) = delete;
-    ExceptionInfo* operator&() { return FRecord; }
-    operator ExceptionInfo*() { return FRecord; }
+    TExceptionRecord()
+        : FRecord(NewRecord<TExceptionOwner, ExceptionInfo>([](ExceptionInfo* record) {
+            ZV_CALL(GetExceptionInfo)(record);
+            // Its destroy entry frees the record itself too.
+            record->relinquish = MagickTrue;
+        })) {}
+    operator ExceptionInfo*() const { return FRecord.get(); }
 
 private:
-    ExceptionInfo* FRecord = nullptr;
+    TExceptionOwner FRecord;
 };
 
 PixelPacket ColorToPixel(TColor colour) {
@@ -152,34 +191,32 @@ void SetMagickLibraryLoaded(bool loaded) {
     LibraryLoadedFlag = loaded;
 }
 
+void TImageListDeleter::operator()(_Image* images) const {
+    TDestroyEntry<Image, TMagickEntry::DestroyImageList>()(images);
+}
+
+void TImageInfoDeleter::operator()(_ImageInfo* options) const {
+    TDestroyEntry<ImageInfo, TMagickEntry::DestroyImageInfo>()(options);
+}
+
 TMagickImage::TMagickImage() {
     if (!MagickLibraryLoaded())
         throw EInvalidGraphic(QStringLiteral("ImageMagick library not loaded"));
-    FOptions = ZV_CALL(CloneImageInfo)(nullptr);
+    FOptions.reset(ZV_CALL(CloneImageInfo)(nullptr));
 }
 
-TMagickImage::~TMagickImage() {
-    if (FImages)
-        if (auto destroy = Entry<decltype(&::DestroyImageList)>(TMagickEntry::DestroyImageList))
-            destroy(FImages);
-    if (FOptions)
-        if (auto destroy = Entry<decltype(&::DestroyImageInfo)>(TMagickEntry::DestroyImageInfo))
-            destroy(FOptions);
-}
+TMagickImage::~TMagickImage() = default;
 
 void TMagickImage::Clear() {
-    if (FImages)
-        ZV_CALL(DestroyImageList)(FImages);
-    FImages = nullptr;
-    if (FOptions)
-        ZV_CALL(DestroyImageInfo)(FOptions);
-    FOptions = nullptr;
-    FOptions = ZV_CALL(CloneImageInfo)(nullptr);
+    auto defaults = ZV_CALL(CloneImageInfo);
+    FImages.reset();
+    FOptions.reset();
+    FOptions.reset(defaults(nullptr));
 }
 
 void TMagickImage::Swap(TMagickImage& other) noexcept {
-    std::swap(FImages, other.FImages);
-    std::swap(FOptions, other.FOptions);
+    FImages.swap(other.FImages);
+    FOptions.swap(other.FOptions);
 }
 
 bool TMagickImage::GetEmpty() const {
@@ -198,21 +235,24 @@ int TMagickImage::GetHeight() const {
 }
 
 int TMagickImage::ImageCount() const {
-    return FImages ? static_cast<int>(ZV_CALL(GetImageListLength)(FImages)) : 0;
+    return FImages ? static_cast<int>(ZV_CALL(GetImageListLength)(FImages.get())) : 0;
 }
 
 Image* TMagickImage::GetImage(int index) const {
     if (!FImages || index < 0 || index >= ImageCount())
         return nullptr;
-    return ZV_CALL(GetImageFromList)(FImages, index);
+    return ZV_CALL(GetImageFromList)(FImages.get(), index);
 }
 
 void TMagickImage::LoadFromFile(const QString& fileName) {
     if (!FOptions)
         return;
+    auto read = ZV_CALL(ReadImage);
+    // The picture this one replaces goes first: the two never take memory at once.
+    FImages.reset();
     CopyText(FOptions->filename, sizeof(FOptions->filename), LibraryFileName(fileName));
     TExceptionRecord exception;
-    FImages = ZV_CALL(ReadImage)(FOptions, exception);
+    FImages.reset(read(FOptions.get(), exception));
 }
 
 QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
@@ -221,20 +261,17 @@ QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
     if (!MagickLibraryLoaded())
         throw EInvalidGraphic(QStringLiteral("ImageMagick library not loaded"));
     // Library defaults: no decode hint or format of some image can sway the answer.
-    ImageInfo* pingOptions = ZV_CALL(CloneImageInfo)(nullptr);
+    const TImageInfoOwner pingOptions(ZV_CALL(CloneImageInfo)(nullptr));
+    if (!pingOptions)
+        return {};
     CopyText(pingOptions->filename, sizeof(pingOptions->filename), LibraryFileName(fileName));
-    Image* pinged = nullptr;
-    {
-        TExceptionRecord exception;
-        pinged = ZV_CALL(PingImage)(pingOptions, exception);
-    }
-    ZV_CALL(DestroyImageInfo)(pingOptions);
+    TExceptionRecord exception;
+    const TImageListOwner pinged(ZV_CALL(PingImage)(pingOptions.get(), exception));
     if (!pinged)
         return {};
     const QSize size(static_cast<int>(pinged->columns), static_cast<int>(pinged->rows));
     if (interlaced)
         *interlaced = pinged->interlace != NoInterlace && pinged->interlace != UndefinedInterlace;
-    ZV_CALL(DestroyImageList)(pinged);
     return size.isEmpty() ? QSize() : size;
 }
 
@@ -258,7 +295,7 @@ void TMagickImage::SetDecodeSizeHint(const QSize& size) {
         return;
     const QByteArray geometry =
         QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-    ZV_EXTRA(SetImageOption)(FOptions, "jpeg:size", geometry.constData());
+    ZV_EXTRA(SetImageOption)(FOptions.get(), "jpeg:size", geometry.constData());
 }
 
 bool TMagickImage::SaveToFile(const QString& fileName) {
@@ -272,28 +309,27 @@ bool TMagickImage::SaveToFile(const QString& fileName) {
         format = QFileInfo(fileName).suffix().toUpper();
     if (format.isEmpty())
         format = QString::fromLatin1(first->magick);
-    ImageInfo* writeOptions = ZV_CALL(CloneImageInfo)(FOptions);
-    CopyText(writeOptions->filename, sizeof(writeOptions->filename),
-             (format + QLatin1Char(':')).toLatin1());
-    writeOptions->adjoin = MagickFalse;
-    PassQuality(FOptions, first);
     size_t length = 0;
-    unsigned char* bytes = nullptr;
+    TBlobOwner bytes;
     {
+        const TImageInfoOwner writeOptions(ZV_CALL(CloneImageInfo)(FOptions.get()));
+        if (!writeOptions)
+            return false;
+        CopyText(writeOptions->filename, sizeof(writeOptions->filename),
+                 (format + QLatin1Char(':')).toLatin1());
+        writeOptions->adjoin = MagickFalse;
+        PassQuality(FOptions.get(), first);
         TExceptionRecord exception;
-        bytes = ZV_CALL(ImageToBlob)(writeOptions, first, &length, exception);
+        bytes.reset(ZV_CALL(ImageToBlob)(writeOptions.get(), first, &length, exception));
     }
-    ZV_CALL(DestroyImageInfo)(writeOptions);
     if (!bytes)
         return false;
     QSaveFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly) &&
-                   file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(length)) ==
-                       static_cast<qint64>(length);
-    void* data = bytes;
-    Need<TLiberateMemory>(TMagickEntry::LiberateMemory)(&data);
-    written = written && file.commit();
-    return written;
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(reinterpret_cast<const char*>(bytes.get()),
+                                    static_cast<qint64>(length)) == static_cast<qint64>(length);
+    bytes.reset();
+    return written && file.commit();
 }
 
 void TMagickImage::LoadFromStream(QIODevice& stream) {
@@ -302,15 +338,17 @@ void TMagickImage::LoadFromStream(QIODevice& stream) {
         throw EInvalidGraphic(QStringLiteral("Stream size must be defined."));
     if (!FOptions)
         return;
+    auto decode = ZV_CALL(BlobToImage);
+    FImages.reset();
     TExceptionRecord exception;
     if (auto* buffer = qobject_cast<QBuffer*>(&stream)) {
         // Decoded straight from the buffer's memory; the position does not move.
         const char* data = buffer->data().constData() + buffer->pos();
-        FImages = ZV_CALL(BlobToImage)(FOptions, data, static_cast<size_t>(length), exception);
+        FImages.reset(decode(FOptions.get(), data, static_cast<size_t>(length), exception));
     } else {
         const QByteArray data = stream.read(length);
-        FImages = ZV_CALL(BlobToImage)(FOptions, data.constData(), static_cast<size_t>(data.size()),
-                                       exception);
+        FImages.reset(
+            decode(FOptions.get(), data.constData(), static_cast<size_t>(data.size()), exception));
     }
 }
 
@@ -318,18 +356,15 @@ void TMagickImage::SaveToStream(QIODevice& stream) {
     Image* first = GetImage(0);
     if (!FOptions || !first)
         return;
-    PassQuality(FOptions, first);
+    PassQuality(FOptions.get(), first);
     size_t length = 0;
-    unsigned char* bytes = nullptr;
+    TBlobOwner bytes;
     {
         TExceptionRecord exception;
-        bytes = ZV_CALL(ImageToBlob)(FOptions, first, &length, exception);
+        bytes.reset(ZV_CALL(ImageToBlob)(FOptions.get(), first, &length, exception));
     }
-    if (!bytes)
-        return;
-    stream.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(length));
-    void* data = bytes;
-    Need<TLiberateMemory>(TMagickEntry::LiberateMemory)(&data);
+    if (bytes)
+        stream.write(reinterpret_cast<const char*>(bytes.get()), static_cast<qint64>(length));
 }
 
 void TMagickImage::Assign(const TBitmap& bitmap) {
@@ -358,7 +393,7 @@ void TMagickImage::AssignTo(TMagickImage& destination) const {
         return;
     // A clone of the library's frames: no lossy re-encode, and formats it cannot write copy too.
     TExceptionRecord exception;
-    destination.FImages = ZV_CALL(CloneImageList)(FImages, exception);
+    destination.FImages.reset(ZV_CALL(CloneImageList)(FImages.get(), exception));
 }
 
 void TMagickImage::AssignTo(TBitmap& bitmap) const {
@@ -389,47 +424,50 @@ void TMagickImage::SaveToClipboardFormat(QClipboard& clipboard) const {
     clipboard.setImage(bitmap);
 }
 
+// Every entry is looked up before the list is taken apart, so a missing one changes nothing.
 template <typename Operation> void TMagickImage::RebuildFirstFrame(Operation operation) {
-    Image* detached = ZV_CALL(RemoveFirstImageFromList)(&FImages);
-    Image* rebuilt = ZV_CALL(NewImageList)();
+    auto removeFirst = ZV_CALL(RemoveFirstImageFromList);
+    auto newList = ZV_CALL(NewImageList);
+    auto append = ZV_CALL(AppendImageToList);
+    Image* rest = FImages.release();
+    const TImageFrameOwner detached(removeFirst(&rest));
+    // Further frames go with the old list.
+    const TImageListOwner others(rest);
+    TImageListOwner rebuilt(newList());
     if (detached) {
-        Image* result = nullptr;
-        try {
+        TImageListOwner result;
+        {
             TExceptionRecord exception;
-            result = operation(detached, static_cast<ExceptionInfo*>(exception));
-        } catch (...) {
-            ZV_CALL(DestroyImage)(detached);
-            throw;
+            result.reset(operation(detached.get(), static_cast<ExceptionInfo*>(exception)));
         }
-        if (result)
-            ZV_CALL(AppendImageToList)(&rebuilt, result);
-        ZV_CALL(DestroyImage)(detached);
+        if (result) {
+            Image* list = rebuilt.release();
+            append(&list, result.release());
+            rebuilt.reset(list);
+        }
     }
-    if (FImages)
-        ZV_CALL(DestroyImageList)(FImages);
-    FImages = rebuilt;
+    FImages = std::move(rebuilt);
 }
 
 template <typename Operation> void TMagickImage::ReplaceFirstFrame(Operation operation) {
     if (!FImages)
         return;
-    Image* first = FImages;
-    Image* result = nullptr;
+    auto removeFirst = ZV_CALL(RemoveFirstImageFromList);
+    auto append = ZV_CALL(AppendImageToList);
+    TImageListOwner result;
     {
         TExceptionRecord exception;
-        result = operation(first, static_cast<ExceptionInfo*>(exception));
+        result.reset(operation(FImages.get(), static_cast<ExceptionInfo*>(exception)));
     }
-    Image* rest = ZV_CALL(RemoveFirstImageFromList)(&FImages) ? FImages : nullptr;
-    ZV_CALL(DestroyImage)(first);
-    if (!result) {
-        if (rest)
-            ZV_CALL(DestroyImageList)(rest);
-        FImages = nullptr;
+    Image* rest = FImages.release();
+    const TImageFrameOwner first(removeFirst(&rest));
+    TImageListOwner others(rest);
+    if (!result)
         return;
-    }
-    FImages = result;
-    if (rest)
-        ZV_CALL(AppendImageToList)(&FImages, rest);
+    Image* list = result.release();
+    if (others)
+        append(&list, others.release());
+    FImages.reset(list);
 }
 
 void TMagickImage::Resize(int width, int height, quint8 method, int filter, double blur) {
@@ -514,11 +552,11 @@ void TMagickImage::Annotate(const QString& text, const QPoint& position, int gra
     Image* first = GetImage(0);
     if (!first || !FOptions)
         return;
-    auto* record = static_cast<DrawInfo*>(ZV_EXTRA(AcquireMagickMemory)(sizeof(DrawInfo)));
-    if (!record)
-        throw std::bad_alloc();
-    ZV_CALL(GetDrawInfo)(FOptions, record);
     auto cloneString = ZV_EXTRA(CloneString);
+    auto annotate = ZV_CALL(AnnotateImage);
+    const TDrawInfoOwner record = NewRecord<TDrawInfoOwner, DrawInfo>([&](DrawInfo* memory) {
+        ZV_CALL(GetDrawInfo)(FOptions.get(), memory);
+    });
     const QByteArray font = QFile::encodeName(fontFile);
     if (!font.isEmpty())
         cloneString(&record->font, font.constData());
@@ -536,8 +574,7 @@ void TMagickImage::Annotate(const QString& text, const QPoint& position, int gra
                                     .arg(position.y())
                                     .toLatin1();
     cloneString(&record->geometry, geometry.constData());
-    ZV_CALL(AnnotateImage)(first, record);
-    ZV_CALL(DestroyDrawInfo)(record);
+    annotate(first, record.get());
 }
 
 bool TMagickImage::HasAlpha() const {

@@ -6,10 +6,23 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QClipboard;
 
 struct _Image;
 struct _ImageInfo;
+
+// Library objects are released by the library's own destroy entries; a released library
+// (its entries gone) leaves nothing to call.
+struct TImageListDeleter {
+    void operator()(_Image* images) const;
+};
+struct TImageInfoDeleter {
+    void operator()(_ImageInfo* options) const;
+};
+using TImageListOwner = std::unique_ptr<_Image, TImageListDeleter>;
+using TImageInfoOwner = std::unique_ptr<_ImageInfo, TImageInfoDeleter>;
 
 // Set once at start-up from the result of binding the image library.
 bool MagickLibraryLoaded();
@@ -92,6 +105,6 @@ private:
     template <typename Operation> void RebuildFirstFrame(Operation operation);
     template <typename Operation> void ReplaceFirstFrame(Operation operation);
 
-    _Image* FImages = nullptr;
-    _ImageInfo* FOptions = nullptr;
+    TImageListOwner FImages;
+    TImageInfoOwner FOptions;
 };

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "engine/ImageMagickAPI.h"
 #include "engine/MagickImage.h"
 #include "platform/Exceptions.h"
 
@@ -9,6 +10,14 @@
 #include <magick/MagickCore.h>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace ZVTest;
 
@@ -44,6 +53,74 @@ QByteArray TwoFrameGif() {
     const QByteArray frame =
         QByteArray::fromHex("21f90400000000002c00000000020002000002028451003b").chopped(1);
     return header + frame + frame + QByteArray::fromHex("3b");
+}
+
+// The pixel memory the library counts as in use; what an image list holds is released with it.
+MagickSizeType LibraryPixelMemory() {
+    void* library = dlopen(ImageMagickAPI::DefaultLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return 0;
+    auto inUse =
+        reinterpret_cast<decltype(&::GetMagickResource)>(dlsym(library, "GetMagickResource"));
+    const MagickSizeType bytes = inUse ? inUse(MemoryResource) : 0;
+    dlclose(library);
+    return bytes;
+}
+
+TEST_F(MagickImageTest, ASecondLoadReplacesTheFirstAndReleasesIt) {
+    QFile gif(FBox.File(QStringLiteral("two.gif")));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(TwoFrameGif());
+    gif.close();
+    const QString large = FBox.WriteImage(QStringLiteral("large.png"), 640, 480);
+    const QString small = FBox.WriteImage(QStringLiteral("small.jpg"), 64, 48);
+    const QString text = FBox.WriteText(QStringLiteral("text.png"), "not a picture\n");
+    auto fromFile = [](TMagickImage& image, const QString& path) { image.LoadFromFile(path); };
+    auto fromStream = [](TMagickImage& image, const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        image.LoadFromStream(file);
+    };
+    struct TCase {
+        const char* Name;
+        QString First;
+        QString Second;
+        std::function<void(TMagickImage&, const QString&)> Load;
+        QSize Size;
+        int Frames;
+    };
+    const TCase cases[] = {
+        {"file over file", large, small, fromFile, {64, 48}, 1},
+        {"file over frames", gif.fileName(), large, fromFile, {640, 480}, 1},
+        {"frames over file", large, gif.fileName(), fromFile, {2, 2}, 2},
+        {"unreadable over file", large, text, fromFile, {0, 0}, 0},
+        {"stream over stream", large, small, fromStream, {64, 48}, 1},
+        {"unreadable stream over stream", large, text, fromStream, {0, 0}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const MagickSizeType before = LibraryPixelMemory();
+        MagickSizeType secondAlone = 0;
+        {
+            TMagickImage image;
+            c.Load(image, c.Second);
+            secondAlone = LibraryPixelMemory() - before;
+        }
+        {
+            TMagickImage image;
+            c.Load(image, c.First);
+            ASSERT_FALSE(image.GetEmpty());
+            c.Load(image, c.Second);
+            EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), c.Size);
+            EXPECT_EQ(image.ImageCount(), c.Frames);
+            EXPECT_EQ(LibraryPixelMemory() - before, secondAlone)
+                << "the first picture's pixels are still held";
+        }
+        EXPECT_EQ(LibraryPixelMemory(), before);
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "see the leak report above";
+#endif
+    }
 }
 
 TEST_F(MagickImageTest, LoadsAndSavesEveryOutputFormat) {
