@@ -92,7 +92,9 @@ bool UnloadMagickLibrary() {
     if (auto destroy = reinterpret_cast<TDestroyMagick>(
             s.Entries[static_cast<int>(TMagickEntry::DestroyMagick)]))
         destroy();
-    dlclose(s.Handle);
+    // Never closed: the library stays mapped until the process ends, because what it leaves
+    // behind (signal handlers it installed, its OpenMP threads and their thread-specific
+    // data) may still point into it. A later load finds the same mapping.
     s.Handle = nullptr;
     s.Entries.fill(nullptr);
     s.ExtraEntries.fill(nullptr);

@@ -21,7 +21,8 @@ void ModuleEnd();
 
 // Binds the library if needed and counts one user.
 bool LoadMagickLibrary(const QString& clientPath);
-// Releases one user; unbinds when the last one is gone.
+// Releases one user; when the last one is gone, shuts the library down and empties the
+// table. The library itself stays mapped for the life of the process.
 bool UnloadMagickLibrary();
 
 bool IsLibraryLoaded();

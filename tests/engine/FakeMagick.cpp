@@ -1,13 +1,30 @@
-// A stand-in image library that only counts the life-cycle calls the binding makes.
+// A stand-in image library that only counts the life-cycle calls the binding makes. Built a
+// second time with ZV_FAKE_SIGNAL_HANDLERS, it also takes over SIGTERM when initialised, as
+// the real library does when asked to, and leaves the handler in place at its shutdown.
+#include <csignal>
+
+#include <unistd.h>
+
 extern "C" {
 
 int ZVFakeInitializeCalls = 0;
 int ZVFakeDestroyCalls = 0;
 const char* ZVFakeClientPath = nullptr;
 
+#if defined(ZV_FAKE_SIGNAL_HANDLERS)
+static void FakeSignalHandler(int signalNumber) {
+    _exit(signalNumber);
+}
+#endif
+
 __attribute__((visibility("default"))) void InitializeMagick(const char* path) {
     ++ZVFakeInitializeCalls;
     ZVFakeClientPath = path;
+#if defined(ZV_FAKE_SIGNAL_HANDLERS)
+    struct sigaction action {};
+    if (sigaction(SIGTERM, nullptr, &action) == 0 && action.sa_handler == SIG_DFL)
+        std::signal(SIGTERM, FakeSignalHandler);
+#endif
 }
 
 __attribute__((visibility("default"))) void DestroyMagick() {

@@ -2,14 +2,26 @@
 #include "engine/MagickGeneral.h"
 #include "engine/MagickImage.h"
 #include "engine/Picture.h"
+#include "TestSupport.h"
 #include "platform/Exceptions.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <optional>
 #include <set>
 #include <string>
+
+extern char** environ;
 
 using namespace ImageMagickAPI;
 
@@ -125,6 +137,97 @@ TEST_F(MagickBindingTest, WithoutTheLibraryImagesCannotBeCreatedButFormatsAreReg
     }
     ModuleStart();
     EXPECT_EQ(LoadCount(), 0);
+}
+
+// How a child ended: the wait status, or nothing when it did not end within the bound.
+using TWaitStatus = std::optional<int>;
+
+// Starts the release program on a library (and a picture to work, if any), waits until it
+// has released the library, sends it SIGTERM and waits for its end, each step bounded.
+TWaitStatus TerminateAfterRelease(const QString& library, const QString& picture) {
+    constexpr int BoundMs = 60000;
+    const QByteArray program(ZV_MAGICK_RELEASE_PROGRAM);
+    const QByteArray libraryName = QFile::encodeName(library);
+    const QByteArray pictureName = QFile::encodeName(picture);
+    std::vector<char*> argv{const_cast<char*>(program.constData()),
+                            const_cast<char*>(libraryName.constData())};
+    if (!picture.isEmpty())
+        argv.push_back(const_cast<char*>(pictureName.constData()));
+    argv.push_back(nullptr);
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0 || pipe(output) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    if (spawned != 0) {
+        close(input[1]);
+        close(output[0]);
+        return std::nullopt;
+    }
+    QByteArray said;
+    pollfd readable{output[0], POLLIN, 0};
+    while (!said.contains("released\n") && poll(&readable, 1, BoundMs) == 1) {
+        char buffer[256];
+        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        said.append(buffer, static_cast<int>(n));
+    }
+    if (said.contains("released\n"))
+        kill(pid, SIGTERM);
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    pollfd ended{exited, POLLIN, 0};
+    const bool done = exited >= 0 && poll(&ended, 1, BoundMs) == 1;
+    if (!done)
+        kill(pid, SIGKILL);
+    // Closing its input also ends a child that never got the signal.
+    close(input[1]);
+    close(output[0]);
+    if (exited >= 0)
+        close(exited);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(said.contains("released\n")) << said.toStdString();
+    return done ? TWaitStatus(status) : std::nullopt;
+}
+
+TEST(MagickReleaseTest, ASignalAfterTheLibraryIsReleasedEndsTheProgramWithoutACrash) {
+    ZVTest::TSandBox box;
+    const QString photo = box.File(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(ZVTest::MakePhoto(1600, 1200).save(photo, "JPEG", 90));
+    struct TCase {
+        const char* Name;
+        QString Library;
+        QString Picture;
+    };
+    const TCase cases[] = {
+        {"the image library after a resize", QString::fromLatin1(DefaultLibraryFileName), photo},
+        {"a library that leaves its SIGTERM handler behind",
+         QStringLiteral(ZV_FAKE_MAGICK_HANDLERS), QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TWaitStatus status = TerminateAfterRelease(c.Library, c.Picture);
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        if (WIFSIGNALED(*status)) {
+            EXPECT_EQ(WTERMSIG(*status), SIGTERM) << strsignal(WTERMSIG(*status));
+            EXPECT_FALSE(WCOREDUMP(*status));
+        } else {
+            // The library's own handler ends the program with the signal's number.
+            ASSERT_TRUE(WIFEXITED(*status));
+            EXPECT_EQ(WEXITSTATUS(*status), SIGTERM) << "5: the signal never reached it";
+        }
+    }
 }
 
 } // namespace
