@@ -40,7 +40,7 @@ const char* const ConvertPath = "/usr/bin/convert";
 const char* const GmPath = "/usr/bin/gm";
 const char* const PhotoFolder = "/usr/share/backgrounds/mate";
 
-struct TRunResult {
+struct TChildResult {
     bool Ok = false;
     double Milliseconds = 0;
     double PeakMiB = 0;
@@ -49,7 +49,7 @@ struct TRunResult {
 
 // Starts a program, waits for it, and reads its peak resident size from the kernel. The
 // parent stays small: a child's peak starts from the parent's size at the spawn.
-TRunResult RunChild(const QStringList& arguments) {
+TChildResult RunChild(const QStringList& arguments) {
     std::vector<QByteArray> bytes;
     for (const QString& a : arguments)
         bytes.push_back(QFile::encodeName(a));
@@ -59,7 +59,7 @@ TRunResult RunChild(const QStringList& arguments) {
     argv.push_back(nullptr);
 
     int pipeFds[2];
-    TRunResult result;
+    TChildResult result;
     if (pipe(pipeFds) != 0)
         return result;
     posix_spawn_file_actions_t actions;
@@ -244,7 +244,7 @@ int main(int argc, char* argv[]) {
     }
     QDir().mkpath(workFolder);
     const QString self = QCoreApplication::applicationFilePath();
-    const TRunResult prepared = RunChild({self, QStringLiteral("--prepare"), workFolder});
+    const TChildResult prepared = RunChild({self, QStringLiteral("--prepare"), workFolder});
     const QStringList photos =
         QString::fromLocal8Bit(prepared.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (photos.size() < 2) {
@@ -289,7 +289,7 @@ int main(int argc, char* argv[]) {
         auto inProcess = [&](const QString& folder, const char* mode, int times = 0,
                              const QString& format = QStringLiteral("JPG")) {
             TMeasure m;
-            const TRunResult r =
+            const TChildResult r =
                 RunChild({self, QStringLiteral("--job"), photo, folder, QString::fromLatin1(mode),
                           QString::number(times > 0 ? times : runs), format});
             m.Ok = r.Ok;
@@ -302,7 +302,7 @@ int main(int argc, char* argv[]) {
         auto perCommand = [&](const QStringList& args) {
             TMeasure m;
             for (int r = 0; r < runs; ++r) {
-                const TRunResult result = RunChild(args);
+                const TChildResult result = RunChild(args);
                 m.Ok = m.Ok && result.Ok;
                 m.Times.push_back(result.Milliseconds);
                 m.Peak = std::max(m.Peak, result.PeakMiB);

@@ -47,22 +47,6 @@ QStringList ExpandDroppedPaths(const QStringList& paths) {
     return result;
 }
 
-QStringList ParseFileListText(const QByteArray& text) {
-    const qsizetype zero = text.indexOf('\0');
-    const QString list = QString::fromUtf8(zero < 0 ? text : text.left(zero));
-    QStringList paths;
-    QString current;
-    for (const QChar c : list) {
-        if (c == QLatin1Char('>')) {
-            paths.append(current);
-            current.clear();
-        } else {
-            current.append(c);
-        }
-    }
-    return paths;
-}
-
 QStringList CommandLinePaths(const QStringList& arguments) {
     QStringList paths = arguments;
     if (!paths.isEmpty() && paths.first() == QLatin1String("shell"))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +11,6 @@ void CollectFolderFiles(const QString& folder, QStringList& paths);
 // The paths of a dropped or pasted list: folders walked, files kept, the rest skipped.
 QStringList ExpandDroppedPaths(const QStringList& paths);
 
-// The paths of a file-list message: each path ends with ">"; text after the last ">" is
-// dropped, and a zero byte ends the text.
-QStringList ParseFileListText(const QByteArray& text);
 // The command line's paths: every argument but a first one that is exactly "shell".
 QStringList CommandLinePaths(const QStringList& arguments);
 

@@ -239,26 +239,22 @@ void TImageListView::RemoveFile() {
         }
     }
     // The thumbnails of removed entries stay in their cells, shown by none.
-    if (FHooks.ShowFileCount)
-        FHooks.ShowFileCount(0, FItems.Count());
+    emit FileCountChanged(0, FItems.Count());
     ShowDetails();
 }
 
 void TImageListView::ClearAll() {
     FItems.Clear();
     ResetThumbnails();
-    if (FHooks.ShowFileCount)
-        FHooks.ShowFileCount(0, 0);
-    if (FHooks.ShowDetails)
-        FHooks.ShowDetails(-1);
+    emit FileCountChanged(0, 0);
+    emit DetailsRequested(-1);
 }
 
 void TImageListView::ImagePreview() {
     const int row = SelectedRow();
     if (!Idle() || row < 0)
         return;
-    if (FHooks.ShowPreview)
-        FHooks.ShowPreview(row);
+    emit PreviewRequested(row);
 }
 
 void TImageListView::RotateSelected(TRotateDirection direction) {
@@ -269,22 +265,15 @@ void TImageListView::RotateSelected(TRotateDirection direction) {
     if (!RotateImageFile(GetEntryPath(FItems.Entry(rows.first())), direction, rotated))
         return;
     // Busy while the entry goes, so the window does not follow the selection it loses.
-    SetStopProcessing(false);
+    emit StopProcessingSet(false);
     FItems.RemoveAt(rows.first());
-    SetStopProcessing(true);
-    if (FHooks.AddFiles)
-        FHooks.AddFiles({rotated});
+    emit StopProcessingSet(true);
+    emit AddFilesRequested({rotated});
     SelectRow(FItems.Count() - 1);
 }
 
-void TImageListView::SetStopProcessing(bool idle) {
-    if (FHooks.SetStopProcessing)
-        FHooks.SetStopProcessing(idle);
-}
-
 void TImageListView::ShowDetails() {
-    if (FHooks.ShowDetails)
-        FHooks.ShowDetails(SelectedRow());
+    emit DetailsRequested(SelectedRow());
 }
 
 void TImageListView::ContextPopup(QAbstractItemView* view, const QPoint& position) {

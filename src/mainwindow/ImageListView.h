@@ -8,8 +8,6 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
-
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
@@ -17,19 +15,6 @@ class QMenu;
 class QStackedLayout;
 class QTreeView;
 class TPrompts;
-
-// What the list needs of the main window. An unset hook does nothing; without Idle the
-// window counts as idle.
-struct TListViewHooks {
-    // StopProcessing: true while idle.
-    std::function<bool()> Idle;
-    std::function<void(bool idle)> SetStopProcessing;
-    std::function<void(const QStringList& paths)> AddFiles;
-    std::function<void(int done, int total)> ShowFileCount;
-    // The selected entry's row, or -1 for none.
-    std::function<void(int row)> ShowDetails;
-    std::function<void(int row)> ShowPreview;
-};
 
 // The image list in both styles over one list of entries and one selection: thumbnails
 // (large icons with the name below) and details (icon, File name, Type, Size, Folder).
@@ -49,7 +34,9 @@ public:
     QItemSelectionModel* SelectionModel() const { return FSelection; }
     bool ThumbnailStyle() const { return FThumbnailStyle; }
 
-    void SetHooks(TListViewHooks hooks) { FHooks = std::move(hooks); }
+    // The window's busy flag as the list sees it: while busy the list neither sorts, rotates
+    // nor previews.
+    void SetIdle(bool idle) { FIdle = idle; }
     // The menu the list shows on a right click.
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
 
@@ -88,15 +75,23 @@ public:
     // busy, without exactly one selected, or when the copy cannot be made.
     void RotateSelected(TRotateDirection direction);
 
+signals:
+    // The list sets the window's busy flag around a change the window must not follow.
+    void StopProcessingSet(bool stopProcessing);
+    void AddFilesRequested(const QStringList& paths);
+    void FileCountChanged(int done, int total);
+    // The selected entry's row, or -1 for none.
+    void DetailsRequested(int row);
+    void PreviewRequested(int row);
+
 private:
-    bool Idle() const { return !FHooks.Idle || FHooks.Idle(); }
-    void SetStopProcessing(bool idle);
+    bool Idle() const { return FIdle; }
     void ShowView(bool thumbnails);
     void ShowDetails();
     void ContextPopup(QAbstractItemView* view, const QPoint& position);
 
     TPrompts& FPrompts;
-    TListViewHooks FHooks;
+    bool FIdle = true;
     TEntryListModel FItems;
     TListPictures FPictures;
     TListSortState FSort;

@@ -1,9 +1,13 @@
 #include "mainwindow/ZVMainForm.h"
 
-#include "engine/MagickImage.h"
+#include "mainwindow/BusyFlag.h"
 #include "mainwindow/FolderFiles.h"
+#include "mainwindow/ImageAdder.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/LinkLabel.h"
+#include "mainwindow/MainActions.h"
+#include "mainwindow/RunController.h"
+#include "mainwindow/StatusPanels.h"
 #include "mainwindow/WindowBounds.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "platform/FileAccess.h"
@@ -16,32 +20,20 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
-#include "platform/Exceptions.h"
-
-#include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
-#include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,29 +43,14 @@ constexpr int WindowHeight = 530;
 constexpr int MinWindowWidth = 760;
 constexpr int MinWindowHeight = 350;
 constexpr int InnerBorder = 4;
-constexpr int ToolButtonWidth = 106;
-constexpr int ToolButtonHeight = 52;
-constexpr int ToolSeparatorWidth = 8;
 constexpr int ShowHideStripHeight = 18;
 constexpr int FastOptionsHeight = 151;
 constexpr int BottomPanelHeight = FastOptionsHeight + ShowHideStripHeight;
-constexpr std::array<int, 3> StatusPanelWidths = {250, 150, 300};
 
 const char* const XPIcons32 = "xpzvicons32.png";
 const char* const XPIcons16 = "xpzvicons16.png";
 const char* const PlainIcons32 = "zvicons32.png";
 const char* const PlainIcons16 = "zvicons16.png";
-
-// The Add menu shows the tool bar's 32-pixel icons.
-class TLargeIconMenuStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        if (metric == PM_SmallIconSize)
-            return 32;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
 
 // A double chevron pointing up or down, in the link's colour.
 QPixmap ChevronPixmap(bool up, const QColor& colour, qreal ratio) {
@@ -101,26 +78,6 @@ QPixmap ChevronPixmap(bool up, const QColor& colour, qreal ratio) {
     return pixmap;
 }
 
-QWidget* ToolSeparator(QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    holder->setFixedSize(ToolSeparatorWidth, ToolButtonHeight);
-    auto* line = new QFrame(holder);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(ToolSeparatorWidth / 2 - 1, 6, 2, ToolButtonHeight - 12);
-    return holder;
-}
-
-QToolButton* ToolButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(32, 32));
-    button->setFixedSize(ToolButtonWidth, ToolButtonHeight);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 } // namespace
 
 TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& prompts,
@@ -143,144 +100,29 @@ TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& 
     resize(WindowWidth, WindowHeight);
     setContentsMargins(InnerBorder, 0, InnerBorder, 0);
 
+    FBusy = new TBusyFlag(this);
     FShellOpen = new TShellOpen(this);
-    CreateActions();
-    CreateMenus();
-    CreateToolBar();
+    FActions = new TMainActions(*this, *FBusy, FPrompts);
+    connect(FActions, &TMainActions::Updated, this, &TZVMainForm::ShowHideOptionsUpdate);
     CreateMainPanel();
-    CreateStatusBar();
-
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TZVMainForm::ClipboardChanged);
-    ClipboardChanged();
-    if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &TZVMainForm::UpdateActions);
+    FStatus = std::make_unique<TStatusPanels>(statusBar());
+    FAdder = new TImageAdder(FSettings, FPrompts, *FListView, *FStatus, *FBusy, this);
+    FRuns = new TRunController({FSettings, FIniPath, FProgramFolder, FPrompts, *FShellOpen, *FBusy,
+                                *FListView, *FFastOptions, *FStatus, *this, *FActions->ToolBar()},
+                               this);
+    WireList();
+    WireActions();
 
     if (!fileListSocket.isEmpty()) {
         FFileListServer = new TFileListServer(
-            [this](const QByteArray& text) { Guarded([&] { FileListMessage(text); }); }, this);
+            [this](const QByteArray& text) { Guarded(FPrompts, [&] { FileListMessage(text); }); },
+            this);
         FFileListServer->Listen(fileListSocket);
     }
-    Guarded([this] { FormCreate(); });
+    Guarded(FPrompts, [this] { FormCreate(); });
 }
 
 TZVMainForm::~TZVMainForm() = default;
-
-bool TZVMainForm::FileListServing() const {
-    return FFileListServer && FFileListServer->IsListening();
-}
-
-TEntryListModel* TZVMainForm::ListItems() const {
-    return &FListView->Items();
-}
-
-void TZVMainForm::CreateActions() {
-    for (const TActionInfo& info : ActionTable) {
-        auto* action = new QAction(QString::fromLatin1(info.Caption), this);
-        action->setObjectName(QString::fromLatin1(info.Name));
-        action->setProperty("Category", QString::fromLatin1(info.Category));
-        const QString hint = QString::fromLatin1(info.Hint);
-        action->setStatusTip(hint);
-        action->setToolTip(hint.isEmpty() ? QString() : GetShortHint(hint));
-        action->setShortcuts(ActionShortcuts(info));
-        addAction(action);
-        FActions[static_cast<int>(info.Id)] = action;
-    }
-    ConnectActions();
-}
-
-void TZVMainForm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-    const auto fill = [this](QMenu* menu, std::initializer_list<int> items) {
-        for (const int item : items) {
-            if (item < 0)
-                menu->addSeparator();
-            else
-                menu->addAction(FActions[item]);
-        }
-    };
-    using A = TActionId;
-    const auto i = [](A id) { return static_cast<int>(id); };
-
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("FileMenu"));
-    fill(file,
-         {i(A::AddFile), i(A::AddFolderAct), i(A::AddTwainFiles), -1, i(A::RemoveFile),
-          i(A::ClearAll), -1, i(A::ImagePreview), i(A::ImageRotateLeft), i(A::ImageRotateRight)});
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("EditMenu"));
-    fill(edit,
-         {i(A::EditPaste), i(A::EditSelectAll), -1, i(A::ProcessImages), i(A::EmailImages),
-          i(A::ScreenSaverImages), i(A::ZVWizard), i(A::PauseProcessing), -1, i(A::Defaults)});
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    fill(help, {i(A::Help), i(A::About), -1, i(A::HelpSupport), i(A::HelpContactUs)});
-
-    FPopupMenu = new QMenu(this);
-    FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    fill(FPopupMenu, {i(A::RemoveFile), i(A::ImagePreview), -1, i(A::EditPaste)});
-
-    FAddPM = new QMenu(this);
-    FAddPM->setObjectName(QStringLiteral("AddPM"));
-    auto* largeIcons = new TLargeIconMenuStyle;
-    largeIcons->setParent(FAddPM);
-    FAddPM->setStyle(largeIcons);
-    fill(FAddPM, {i(A::AddFile), i(A::AddFolderAct), i(A::AddTwainFiles)});
-}
-
-void TZVMainForm::CreateToolBar() {
-    FToolBar = addToolBar(QStringLiteral("ToolBar"));
-    FToolBar->setObjectName(QStringLiteral("ToolBar"));
-    FToolBar->setMovable(false);
-    FToolBar->setFloatable(false);
-    FToolBar->toggleViewAction()->setVisible(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
-
-    auto* rows = new QWidget(FToolBar);
-    rows->setObjectName(QStringLiteral("ToolBarRows"));
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto row = [&](std::initializer_list<int> items, QToolButton* first) {
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
-        if (first)
-            line->addWidget(first);
-        for (const int item : items) {
-            if (item < 0) {
-                line->addWidget(ToolSeparator(rows));
-                continue;
-            }
-            QToolButton* button = ToolButton(rows);
-            button->setDefaultAction(FActions[item]);
-            button->setObjectName(FActions[item]->objectName() + QStringLiteral("Button"));
-            line->addWidget(button);
-        }
-        line->addStretch();
-        column->addLayout(line);
-    };
-    using A = TActionId;
-    const auto i = [](A id) { return static_cast<int>(id); };
-
-    // "Add" shows no action of its own: a click opens the Add menu under it.
-    QToolButton* add = ToolButton(rows);
-    add->setObjectName(QStringLiteral("AddButton"));
-    const TActionInfo& addInfo = ActionInfo(A::AddFile);
-    add->setText(QStringLiteral("Add"));
-    add->setToolTip(GetShortHint(QString::fromLatin1(addInfo.Hint)));
-    add->setStatusTip(QString::fromLatin1(addInfo.Hint));
-    add->setMenu(FAddPM);
-    add->setPopupMode(QToolButton::InstantPopup);
-
-    row({-1, i(A::RemoveFile), i(A::ClearAll), -1, i(A::Defaults), i(A::ImagePreview)}, add);
-    row({i(A::ProcessImages), i(A::PauseProcessing), i(A::EmailImages), i(A::ScreenSaverImages),
-         i(A::ZVWizard), -1, i(A::Help)},
-        nullptr);
-    FToolBar->addWidget(rows);
-}
 
 void TZVMainForm::CreateMainPanel() {
     auto* client = new QWidget(this);
@@ -298,13 +140,7 @@ void TZVMainForm::CreateMainPanel() {
 
     FListView = new TImageListView(FPrompts, mainPanel);
     FListView->setObjectName(QStringLiteral("ListView"));
-    FListView->SetPopupMenu(FPopupMenu);
-    TListViewHooks hooks;
-    hooks.Idle = [this] { return FStopProcessing; };
-    hooks.SetStopProcessing = [this](bool idle) { SetStopProcessing(idle); };
-    hooks.AddFiles = [this](const QStringList& paths) { AddFiles(paths); };
-    hooks.ShowFileCount = [this](int done, int total) { ShowFileCount(done, total); };
-    FListView->SetHooks(std::move(hooks));
+    FListView->SetPopupMenu(FActions->PopupMenu());
     mainLayout->addWidget(FListView, 1);
 
     FBottomPanel = new QWidget(mainPanel);
@@ -348,101 +184,93 @@ void TZVMainForm::CreateMainPanel() {
     ShowHideOptionsUpdate();
 }
 
-void TZVMainForm::CreateStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(StatusPanelWidths[i]);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(panel);
-        FStatusPanels[i] = panel;
-    }
-    FProgressBar = new QProgressBar(bar);
-    FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    FProgressBar->setTextVisible(false);
-    FProgressBar->hide();
+void TZVMainForm::WireList() {
+    connect(FBusy, &TBusyFlag::Changed, FListView, &TImageListView::SetIdle);
+    connect(FListView, &TImageListView::StopProcessingSet, this, &TZVMainForm::SetStopProcessing);
+    connect(FListView, &TImageListView::AddFilesRequested, FAdder, &TImageAdder::AddFiles);
+    connect(FListView, &TImageListView::FileCountChanged, this, &TZVMainForm::ShowFileCount);
+    FActions->SetListState([this](TActionState& state) {
+        state.EntryCount = EntryCount();
+        // Runs between every two events: the rules only tell none, one and more apart.
+        state.SelectedCount = FListView->SelectedCountUpTo(2);
+    });
 }
 
-void TZVMainForm::AssignActionIcons() {
-    const auto iconAt = [this](int index) {
-        QIcon icon;
-        for (const TImageList* list : {&FImageList32, &FImageList16}) {
-            const QImage image = list->Image(index);
-            if (!image.isNull())
-                icon.addPixmap(QPixmap::fromImage(image));
-        }
-        return icon;
+void TZVMainForm::WireActions() {
+    using A = TActionId;
+    TMainActions& actions = *FActions;
+    actions.SetHandler(A::AddFile, [this] { FAdder->AddFileExecute(); });
+    actions.SetHandler(A::AddFolderAct, [this] { FAdder->AddFolderActExecute(); });
+    actions.SetHandler(A::EditPaste, [this] { FAdder->EditPasteExecute(); });
+    actions.SetHandler(A::EditSelectAll, [this] { FListView->CurrentView()->selectAll(); });
+    actions.SetHandler(A::RemoveFile, [this] { FListView->RemoveFile(); });
+    actions.SetHandler(A::ClearAll, [this] { FListView->ClearAll(); });
+    actions.SetHandler(A::ImagePreview, [this] { FListView->ImagePreview(); });
+    actions.SetHandler(A::ImageRotateLeft,
+                       [this] { FListView->RotateSelected(TRotateDirection::Left); });
+    actions.SetHandler(A::ImageRotateRight,
+                       [this] { FListView->RotateSelected(TRotateDirection::Right); });
+    actions.SetHandler(A::ProcessImages,
+                       [this] { ProcessFiles(FFastOptions->AddDecorationFlags(RunFit)); });
+    actions.SetHandler(A::PauseProcessing, [this] { SetStopProcessing(true); });
+    actions.SetHandler(A::ShowHideOptions, [this] { ShowHideOptionsExecute(); });
+    actions.SetHandler(
+        A::Help, [this] { FShellOpen->Open(FProgramFolder + QStringLiteral("help/index.htm")); });
+    actions.SetHandler(A::HelpSupport, [this] {
+        FShellOpen->Open(QLatin1String(MakerSite) + QStringLiteral("/support.htm"));
+    });
+    actions.SetHandler(A::HelpContactUs, [this] {
+        FShellOpen->Open(QLatin1String(MakerSite) + QStringLiteral("/contact.htm"));
+    });
+}
+
+void TZVMainForm::LoadActionIcons() {
+    FXPFlag = IsXPOrLater();
+    const auto load = [this](TImageList& list, const char* file) {
+        if (FXPFlag)
+            MakeTrueColor(list);
+        LoadIconFile(list, ActionIconCount, FProgramFolder + QLatin1String(file));
     };
-    for (const TActionInfo& info : ActionTable)
-        FActions[static_cast<int>(info.Id)]->setIcon(info.Icon < 0 ? QIcon() : iconAt(info.Icon));
-    if (auto* add = findChild<QToolButton*>(QStringLiteral("AddButton")))
-        add->setIcon(iconAt(ActionInfo(TActionId::AddFile).Icon));
-    setWindowIcon(iconAt(ActionInfo(TActionId::ProcessImages).Icon));
-}
-
-void TZVMainForm::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-}
-
-void TZVMainForm::ShowException(const std::exception& error) {
-    const auto* own = dynamic_cast<const EZVError*>(&error);
-    ShowApplicationError(FPrompts, own ? own->Message() : QString::fromLocal8Bit(error.what()));
+    load(FImageList32, FXPFlag ? XPIcons32 : PlainIcons32);
+    load(FImageList16, FXPFlag ? XPIcons16 : PlainIcons16);
+    FActions->AssignIcons(FImageList32, FImageList16);
 }
 
 void TZVMainForm::FormCreate() {
-    FXPFlag = IsXPOrLater();
-    if (FXPFlag) {
-        MakeTrueColor(FImageList32);
-        MakeTrueColor(FImageList16);
-        LoadIconFile(FImageList32, ActionIconCount, FProgramFolder + QLatin1String(XPIcons32));
-        LoadIconFile(FImageList16, ActionIconCount, FProgramFolder + QLatin1String(XPIcons16));
-    } else {
-        LoadIconFile(FImageList32, ActionIconCount, FProgramFolder + QLatin1String(PlainIcons32));
-        LoadIconFile(FImageList16, ActionIconCount, FProgramFolder + QLatin1String(PlainIcons16));
-    }
-    AssignActionIcons();
-
+    LoadActionIcons();
     SetStopProcessing(true);
 
     // One reading of the file for the options and the placement.
     const TIniFile ini(FIniPath);
     LoadSettings(FSettings, ini);
-    FillOptionsPanel();
+    FFastOptions->FillOptionsPanel(FSettings);
     LoadWindowPlacement(ini);
 
     setAcceptDrops(true);
     ShowFileCount(0, EntryCount());
-    FEmailList.clear();
-    SetListStyle(FSettings.LIST_ICONS);
+    EmailList().clear();
+    FListView->SetListStyle(FSettings.LIST_ICONS);
     if (FSettings.XP_BAR)
         CreateSideBar();
-    AddFiles(CommandLinePaths(FArguments));
+    FAdder->AddFiles(CommandLinePaths(FArguments));
 }
 
 void TZVMainForm::FormClose() {
     ClearScannerFolder(FProgramFolder);
     // A placement that cannot be written must not keep the window open.
-    Guarded([this] { SaveWindowPlacement(); });
-    FEmailList.clear();
+    Guarded(FPrompts, [this] { SaveWindowPlacement(); });
+    EmailList().clear();
 }
 
 void TZVMainForm::closeEvent(QCloseEvent* event) {
     // A run finishes its current image first; the window closes when the run has ended.
-    if (FRunning) {
-        FCloseAfterRun = true;
-        SetStopProcessing(true);
+    if (FRuns->Running()) {
+        FRuns->CloseAfterRun();
         event->ignore();
         return;
     }
     // An add that is still going ends at its next check.
-    if (!FStopProcessing)
+    if (!StopProcessing())
         SetStopProcessing(true);
     FormClose();
     if (FFileListServer)
@@ -490,12 +318,15 @@ void TZVMainForm::SaveWindowPlacement() {
     WriteWindowPlacement(FIniPath, placement);
 }
 
-void TZVMainForm::FillOptionsPanel() {
-    FFastOptions->FillOptionsPanel(FSettings);
-}
-
-void TZVMainForm::SetListStyle(int style) {
-    FListView->SetListStyle(style);
+void TZVMainForm::FileListMessage(const QByteArray& text) {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    FAdder->AddFileList(text);
+    // A message that comes while the wizard is open only adds its files.
+    if (!FWizardOpen)
+        Action(TActionId::ZVWizard)->trigger();
 }
 
 void TZVMainForm::CreateSideBar() {
@@ -521,68 +352,10 @@ void TZVMainForm::ThemeChanged() {
         ApplyTheme(DetectTheme());
 }
 
-void TZVMainForm::SetStopProcessing(bool value) {
-    FStopProcessing = value;
-    UpdateActions();
-}
-
-int TZVMainForm::EntryCount() const {
-    return FListView->Items().Count();
-}
-
-TActionState TZVMainForm::CurrentActionState() const {
-    TActionState state;
-    state.Idle = FStopProcessing;
-    state.EntryCount = EntryCount();
-    // Runs between every two events: the rules only tell none, one and more apart.
-    state.SelectedCount = FListView->SelectedCountUpTo(2);
-    state.ClipboardHasFiles = FClipboardHasFiles;
-    return state;
-}
-
-void TZVMainForm::UpdateActions() {
-    const TActionState state = CurrentActionState();
-    for (const TActionInfo& info : ActionTable) {
-        QAction* action = FActions[static_cast<int>(info.Id)];
-        const bool enabled = IsActionEnabled(info.Rule, state);
-        if (action->isEnabled() != enabled)
-            action->setEnabled(enabled);
-        if (info.Id == TActionId::ShowHideOptions)
-            ShowHideOptionsUpdate();
-    }
-}
-
-void TZVMainForm::ShowFileCount(int done, int total) {
-    FStatusPanels[1]->setText(QString::asprintf(" Files processed: %d of %d", done, total));
-    FStatusPanels[1]->repaint();
-}
-
-void TZVMainForm::ShowProgressBar() {
-    QStatusBar* bar = statusBar();
-    if (FProgressBar->parentWidget() != bar)
-        FProgressBar->setParent(bar);
-    FProgressBar->setGeometry(FStatusPanels[2]->geometry());
-    FProgressBar->show();
-    FProgressBar->raise();
-}
-
-QString TZVMainForm::StatusPanelText(int index) const {
-    if (index < 0 || index >= static_cast<int>(FStatusPanels.size()))
-        return {};
-    return FStatusPanels[index]->text();
-}
-
-void TZVMainForm::ApplicationEventsHint(const QString& hint) {
-    FStatusPanels[0]->setText(HintPanelText(hint));
-}
-
-void TZVMainForm::ClipboardChanged() {
-    FClipboardHasFiles = !LocalFiles(QGuiApplication::clipboard()->mimeData()).isEmpty();
-}
-
 bool TZVMainForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        ApplicationEventsHint(static_cast<QStatusTipEvent*>(event)->tip());
+        if (FStatus)
+            FStatus->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -601,8 +374,17 @@ void TZVMainForm::changeEvent(QEvent* event) {
     }
 }
 
-void TZVMainForm::PauseProcessingExecute() {
-    SetStopProcessing(true);
+void TZVMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (TImageAdder::CanTake(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TZVMainForm::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Guarded(FPrompts, [&] { FAdder->AddDroppedFiles(paths); });
 }
 
 void TZVMainForm::ShowHideOptionsExecute() {
@@ -617,6 +399,8 @@ void TZVMainForm::ShowHideOptionsExecute() {
 }
 
 void TZVMainForm::ShowHideOptionsUpdate() {
+    if (!FFastOptionsPC)
+        return;
     const bool hidden = FFastOptionsPC->isHidden();
     const QString text = hidden ? QStringLiteral("Show options") : QStringLiteral("Hide options");
     if (FShowHideLabel->text() != text)
@@ -625,14 +409,84 @@ void TZVMainForm::ShowHideOptionsUpdate() {
     FDownImage->setVisible(!hidden);
 }
 
-void TZVMainForm::HelpExecute() {
-    FShellOpen->Open(FProgramFolder + QStringLiteral("help/index.htm"));
+// What tests and the parts still to come reach through the window.
+
+bool TZVMainForm::StopProcessing() const {
+    return FBusy->StopProcessing();
 }
 
-void TZVMainForm::HelpSupportExecute() {
-    FShellOpen->Open(QLatin1String(MakerSite) + QStringLiteral("/support.htm"));
+void TZVMainForm::SetStopProcessing(bool value) {
+    FBusy->SetStopProcessing(value);
 }
 
-void TZVMainForm::HelpContactUsExecute() {
-    FShellOpen->Open(QLatin1String(MakerSite) + QStringLiteral("/contact.htm"));
+QAction* TZVMainForm::Action(TActionId id) const {
+    return FActions->Action(id);
+}
+
+const std::array<QAction*, ActionCount>& TZVMainForm::ActionList() const {
+    return FActions->List();
+}
+
+void TZVMainForm::UpdateActions() {
+    FActions->UpdateActions();
+}
+
+QStringList& TZVMainForm::EmailList() {
+    return FRuns->EmailList();
+}
+
+TEntryListModel* TZVMainForm::ListItems() const {
+    return &FListView->Items();
+}
+
+int TZVMainForm::EntryCount() const {
+    return FListView->Items().Count();
+}
+
+void TZVMainForm::AddFiles(const QStringList& paths) {
+    FAdder->AddFiles(paths);
+}
+
+void TZVMainForm::ProcessFiles(quint8 flags) {
+    FRuns->ProcessFiles(flags);
+}
+
+void TZVMainForm::SetReportPresenter(std::function<void(const QStringList&)> presenter) {
+    FRuns->SetReportPresenter(std::move(presenter));
+}
+
+void TZVMainForm::SetMailer(
+    std::function<void(const QString& subject, const QStringList& files)> mailer) {
+    FRuns->SetMailer(std::move(mailer));
+    FActions->SetHandler(TActionId::EmailImages, [this] {
+        ProcessFiles(FFastOptions->AddDecorationFlags(RunFit | RunEmail));
+    });
+}
+
+bool TZVMainForm::FileListServing() const {
+    return FFileListServer && FFileListServer->IsListening();
+}
+
+void TZVMainForm::ShowFileCount(int done, int total) {
+    FStatus->ShowFileCount(done, total);
+}
+
+void TZVMainForm::ShowProgressBar() {
+    FStatus->ShowProgressBar();
+}
+
+QString TZVMainForm::StatusPanelText(int index) const {
+    return FStatus->PanelText(index);
+}
+
+QProgressBar* TZVMainForm::ProgressBar() const {
+    return FStatus->ProgressBar();
+}
+
+QMenu* TZVMainForm::AddPM() const {
+    return FActions->AddPM();
+}
+
+QMenu* TZVMainForm::PopupMenu() const {
+    return FActions->PopupMenu();
 }

@@ -10,26 +10,12 @@
 
 #include <unistd.h>
 
-namespace {
-
-constexpr int HeaderSize = 12;
-
-} // namespace
-
 QString FileListSocketPath() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/TZVMainForm");
-    return QDir::tempPath() + QStringLiteral("/TZVMainForm-%1").arg(getuid());
-}
-
-QByteArray EncodeFileListMessage(const QStringList& paths) {
-    QByteArray text;
-    for (const QString& path : paths)
-        text += path.toUtf8() + '>';
-    QByteArray message(HeaderSize, '\0');
-    qToLittleEndian<quint32>(static_cast<quint32>(text.size()), message.data() + 8);
-    return message + text;
+        return runtime + QLatin1Char('/') + QLatin1String(FileListSocketName);
+    return QDir::tempPath() +
+           QStringLiteral("/%1-%2").arg(QLatin1String(FileListSocketName)).arg(getuid());
 }
 
 bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs) {
@@ -44,10 +30,10 @@ bool SendFileList(const QStringList& paths, const QString& socketPath, int conne
             return false;
     // The window answers only after its handler, which may keep a wizard open for long.
     QByteArray answer;
-    while (answer.size() < 4) {
+    while (answer.size() < FileListAnswerSize) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1))
             return false;
-        answer += socket.read(4 - answer.size());
+        answer += socket.read(FileListAnswerSize - answer.size());
     }
     return qFromLittleEndian<quint32>(answer.constData()) == 0;
 }
@@ -100,25 +86,24 @@ void TFileListServer::Accept() {
 void TFileListServer::ReadFrom(QLocalSocket* socket) {
     if (socket->property("handled").toBool())
         return;
-    if (socket->bytesAvailable() < HeaderSize)
+    if (socket->bytesAvailable() < FileListHeaderSize)
         return;
-    const QByteArray header = socket->peek(HeaderSize);
-    const qint64 length = qFromLittleEndian<quint32>(header.constData() + 8);
+    const qint64 length = FileListTextLength(socket->peek(FileListHeaderSize));
     if (length > MaxFileListMessage) {
         socket->abort();
         return;
     }
-    if (socket->bytesAvailable() < HeaderSize + length)
+    if (socket->bytesAvailable() < FileListHeaderSize + length)
         return;
     socket->setProperty("handled", true);
-    socket->read(HeaderSize);
+    socket->read(FileListHeaderSize);
     const QByteArray text = socket->read(length);
     const QPointer<QLocalSocket> guard(socket);
     if (FHandler)
         FHandler(text);
     // The handler may have run a nested event loop in which the sender went away.
     if (guard && socket->state() == QLocalSocket::ConnectedState) {
-        QByteArray answer(4, '\0');
+        QByteArray answer(FileListAnswerSize, '\0');
         socket->write(answer);
         socket->flush();
         socket->disconnectFromServer();

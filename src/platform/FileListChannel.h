@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileListWire.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -10,16 +12,9 @@
 class QLocalServer;
 class QLocalSocket;
 
-// The file-list message between the shell integration and the main window: 8 bytes of zero,
-// a 4-byte little-endian length, then that many bytes of UTF-8 text with every path followed
-// by ">". The receiver answers with 4 bytes of zero once it has handled the message.
-inline constexpr qint64 MaxFileListMessage = 64 * 1024 * 1024;
-
 // The socket of the user's main window: in the user's runtime folder, or a per-user name in
 // the temp folder where there is none.
 QString FileListSocketPath();
-
-QByteArray EncodeFileListMessage(const QStringList& paths);
 
 // Sends the paths to the window serving the socket and waits until it has handled them.
 // False when no window serves it or the connection broke.

@@ -1,5 +1,6 @@
 #include "platform/Prompts.h"
 
+#include "platform/Exceptions.h"
 #include "platform/FileAccess.h"
 
 #include <QColorDialog>
@@ -208,4 +209,13 @@ std::optional<QString> TQtPrompts::QueryText(const TTextQuery& query) {
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+void Guarded(TPrompts& prompts, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const EZVError*>(&error);
+        ShowApplicationError(prompts, own ? own->Message() : QString::fromLocal8Bit(error.what()));
+    }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -94,6 +95,9 @@ TPromptButton MessageDlg(TPrompts& prompts, const QString& text, TPromptIcon ico
 // full stop unless it ends in punctuation, under the application title with the error icon
 // and OK.
 void ShowApplicationError(TPrompts& prompts, const QString& message);
+// Runs a handler; an error it raises reaches the user in the application's error box, so that
+// no exception crosses the event loop.
+void Guarded(TPrompts& prompts, const std::function<void()>& handler);
 
 // The answer given when a box is dismissed without a button (Escape, the close box).
 TPromptButton EscapeButton(TPromptButtons buttons);

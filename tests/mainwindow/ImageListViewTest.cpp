@@ -44,24 +44,29 @@ QList<int> ImageIndices(const TEntryListModel& items) {
 struct TWindow {
     explicit TWindow(TImageListView& view)
         : View(view) {
-        TListViewHooks hooks;
-        hooks.Idle = [this] { return Idle; };
-        hooks.SetStopProcessing = [this](bool idle) {
-            Idle = idle;
+        QObject::connect(&View, &TImageListView::StopProcessingSet, [this](bool idle) {
+            SetIdle(idle);
             StopProcessingCalls.append(idle);
-        };
-        hooks.AddFiles = [this](const QStringList& paths) {
-            AddedPaths.append(paths);
-            if (!Idle)
-                return;
-            const bool thumbnails = View.ThumbnailDecision(static_cast<int>(paths.size()));
-            for (const QString& path : paths)
-                View.AppendEntry(path, ListIcons, thumbnails);
-        };
-        hooks.ShowFileCount = [this](int done, int total) { FileCounts.append({done, total}); };
-        hooks.ShowDetails = [this](int row) { DetailsRows.append(row); };
-        hooks.ShowPreview = [this](int row) { PreviewRows.append(row); };
-        View.SetHooks(hooks);
+        });
+        QObject::connect(&View, &TImageListView::AddFilesRequested,
+                         [this](const QStringList& paths) {
+                             AddedPaths.append(paths);
+                             if (!Idle)
+                                 return;
+                             Add(paths);
+                         });
+        QObject::connect(&View, &TImageListView::FileCountChanged, [this](int done, int total) {
+            FileCounts.append({done, total});
+        });
+        QObject::connect(&View, &TImageListView::DetailsRequested,
+                         [this](int row) { DetailsRows.append(row); });
+        QObject::connect(&View, &TImageListView::PreviewRequested,
+                         [this](int row) { PreviewRows.append(row); });
+    }
+    // The window's busy flag, which the list follows.
+    void SetIdle(bool idle) {
+        Idle = idle;
+        View.SetIdle(idle);
     }
     void Add(const QStringList& paths) {
         const bool thumbnails = View.ThumbnailDecision(static_cast<int>(paths.size()));
@@ -170,11 +175,11 @@ TEST_F(ImageListViewTest, NoSortAndNoFlipWhileBusyOrBeyondTheColumns) {
     for (const char* path : {"/p/b.png", "/p/a.png", "/p/c.png"})
         View.Items().Append(Entry(path));
     const QStringList before = Names(View.Items());
-    Window.Idle = false;
+    Window.SetIdle(false);
     View.ListViewColumnClick(0);
     EXPECT_EQ(Names(View.Items()), before);
     EXPECT_EQ(View.SortState().Direction, 1);
-    Window.Idle = true;
+    Window.SetIdle(true);
     for (int column : {4, -1}) {
         View.ListViewColumnClick(column);
         EXPECT_EQ(Names(View.Items()), before);
@@ -412,7 +417,7 @@ TEST_F(ImageListViewTest, RotationNeedsOneSelectedAndAnIdleWindow) {
     Window.Select({});
     View.RotateSelected(TRotateDirection::Right);
     Window.Select({1});
-    Window.Idle = false;
+    Window.SetIdle(false);
     View.RotateSelected(TRotateDirection::Right);
     EXPECT_EQ(Names(View.Items()), (QStringList{"a", "b"}));
     EXPECT_FALSE(QFile::exists(Box.File(QStringLiteral("a_rot.png"))));
@@ -431,10 +436,10 @@ TEST_F(ImageListViewTest, ADoubleClickPreviewsWhileIdle) {
         ASSERT_TRUE(list->isVisible());
         const QPoint second = list->visualRect(View.Items().index(1, 0)).center();
         Window.PreviewRows.clear();
-        Window.Idle = false;
+        Window.SetIdle(false);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         EXPECT_TRUE(Window.PreviewRows.isEmpty());
-        Window.Idle = true;
+        Window.SetIdle(true);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         EXPECT_EQ(Window.PreviewRows, QList<int>{1}) << thumbnails;
         EXPECT_EQ(View.SelectedRows(), QList<int>{1});

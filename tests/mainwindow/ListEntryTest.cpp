@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "mainwindow/EntryListModel.h"
 #include "mainwindow/FolderFiles.h"
+#include "platform/FileListWire.h"
 #include "mainwindow/ListEntry.h"
 
 #include <QFile>

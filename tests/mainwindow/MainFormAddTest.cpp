@@ -3,6 +3,7 @@
 #include "MainFormHarness.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/ListPictures.h"
+#include "mainwindow/MainActions.h"
 #include "platform/FileListChannel.h"
 
 #include <QAbstractItemView>
@@ -397,7 +398,7 @@ TEST_F(MainFormAddTest, AMessageFromAnotherProcessIsHandledBeforeItsSenderGoesOn
     int wizards = 0;
     bool senderWaited = false;
     int entriesAtWizard = -1;
-    QObject::connect(form->Action(TActionId::ZVWizard), &QAction::triggered, form.get(), [&] {
+    form->Actions().SetHandler(TActionId::ZVWizard, [&] {
         ++wizards;
         senderWaited = client.state() == QProcess::Running;
         entriesAtWizard = form->EntryCount();
@@ -444,8 +445,7 @@ TEST_F(MainFormAddTest, MessageTextsAddTheirFinishedPathsOnly) {
         auto form = MakeForm({}, SocketPath());
         ASSERT_TRUE(form->FileListServing());
         int wizards = 0;
-        QObject::connect(form->Action(TActionId::ZVWizard), &QAction::triggered, form.get(),
-                         [&] { ++wizards; });
+        form->Actions().SetHandler(TActionId::ZVWizard, [&] { ++wizards; });
         EXPECT_EQ(SendRawMessage(SocketPath(), c.Text), QByteArray(4, '\0'));
         const QStringList paths = EntryPaths(*form);
         ASSERT_EQ(paths.size(), c.Entries) << paths.join(QLatin1Char('\n')).toStdString();
@@ -484,8 +484,7 @@ TEST_F(MainFormAddTest, AMessageDuringALongAddIsAnsweredAndAddsNothing) {
     auto form = MakeForm({}, SocketPath());
     ASSERT_TRUE(form->FileListServing());
     int wizards = 0;
-    QObject::connect(form->Action(TActionId::ZVWizard), &QAction::triggered, form.get(),
-                     [&] { ++wizards; });
+    form->Actions().SetHandler(TActionId::ZVWizard, [&] { ++wizards; });
 
     // The sender connects before the add and is heard at the add's pauses.
     QLocalSocket sender;

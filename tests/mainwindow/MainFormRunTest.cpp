@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QLabel>
@@ -436,12 +437,24 @@ TEST_F(MainFormRunTest, ClosingDuringARunStopsAfterTheCurrentImageThenCloses) {
     EXPECT_TRUE(FPrompts.Calls().isEmpty());
 }
 
-TEST_F(MainFormRunTest, AScreenSaverRunWritesJpegIntoItsFolderAndPutsTheSettingsBack) {
+TEST_F(MainFormRunTest, AScreenSaverRunWritesJpegIntoItsFolderAndLeavesTheSettingsAlone) {
     const QStringList photos = WritePhotos(3);
     TFakeOpener opener(FBox);
     WriteStartSettings([](TSettings& s) { s.OUTPUT_FORMAT = QStringLiteral("PNG"); });
     auto form = MakeForm(photos);
     form->SetReportPresenter(NoReportExpected);
+    // After the first picture the user switches the panel's size list, which takes the whole
+    // panel into the settings record.
+    auto* sizes = form->FastOptions()->findChild<QComboBox*>(QStringLiteral("OutputDimCB"));
+    ASSERT_NE(sizes, nullptr);
+    QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, form.get(), [&](int value) {
+        if (value == 1)
+            QTimer::singleShot(0, form.get(), [&] {
+                sizes->setCurrentIndex(0);
+                emit sizes->activated(0);
+                EXPECT_EQ(FSettings.OUTPUT_FOLDER, Output()) << "the run's folder is its own";
+            });
+    });
     form->ProcessFiles(RunFit | RunScreenSaver);
 
     EXPECT_EQ(form->EntryCount(), 0);
@@ -464,6 +477,27 @@ TEST_F(MainFormRunTest, AScreenSaverRunWritesJpegIntoItsFolderAndPutsTheSettings
     LoadSettings(stored, Ini());
     EXPECT_EQ(stored.OUTPUT_FORMAT, QStringLiteral("PNG"));
     EXPECT_EQ(stored.OUTPUT_FOLDER, Output());
+}
+
+TEST_F(MainFormRunTest, AnEmailRunHandsTheEmailSizeToTheMailClient) {
+    const QStringList photos = WritePhotos(3, {2});
+    WriteStartSettings([](TSettings& s) { s.EMAIL_DIMENSION = SizeMedium; });
+    auto form = MakeForm(photos);
+    EXPECT_FALSE(form->Action(TActionId::EmailImages)->isEnabled()) << "no mail client yet";
+    QList<QPair<QString, QStringList>> mails;
+    form->SetMailer([&](const QString& subject, const QStringList& files) {
+        mails.append({subject, files});
+    });
+    form->SetReportPresenter([](const QStringList&) {});
+    form->EmailList() << QStringLiteral("left from an earlier run");
+    form->Action(TActionId::EmailImages)->trigger();
+
+    const QStringList expected{OutputOf(photos[0], SizeMedium), OutputOf(photos[2], SizeMedium)};
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].first, QStringLiteral("Zoravel 2 Email"));
+    EXPECT_EQ(mails[0].second, expected);
+    EXPECT_EQ(form->EmailList(), expected);
+    EXPECT_FALSE(OpenerAsked(*form)) << "an e-mail run opens no folder";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/LinkLabel.h"
 #include "mainwindow/ListEntry.h"
+#include "mainwindow/MainActions.h"
 #include "mainwindow/ZVMainForm.h"
 #include "platform/FontConfig.h"
 #include "platform/ShellOpen.h"
@@ -306,8 +307,32 @@ TEST_F(MainFormTest, MenusHoldTheirActionsInOrder) {
     EXPECT_EQ(form->PopupMenu()->style()->pixelMetric(QStyle::PM_SmallIconSize), 16);
 }
 
+TEST_F(MainFormTest, AnActionWhosePartIsMissingStaysDisabled) {
+    auto form = MakeForm();
+    AddEntries(*form, 2);
+    Select(*form, 1);
+    form->UpdateActions();
+    QStringList missing;
+    for (const TActionInfo& info : ActionTable) {
+        const QAction* action = form->Action(info.Id);
+        if (!form->Actions().HasHandler(info.Id)) {
+            missing << action->objectName();
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(missing, QStringList({"AddTwainFiles", "EmailImages", "ScreenSaverImages", "ZVWizard",
+                                    "Defaults", "About"}));
+    // A mail client brings Process && Email.
+    form->SetMailer([](const QString&, const QStringList&) {});
+    EXPECT_TRUE(form->Action(TActionId::EmailImages)->isEnabled());
+}
+
 TEST_F(MainFormTest, RulesAreEvaluatedWhenTheEventLoopGoesIdle) {
     auto form = MakeForm();
+    // Every part plugged in, so that each action shows its rule.
+    for (const TActionInfo& info : ActionTable)
+        if (!form->Actions().HasHandler(info.Id))
+            form->Actions().SetHandler(info.Id, [] {});
     for (const TExpectedRule& rule : ExpectedRules()) {
         SCOPED_TRACE(rule.Situation);
         form->SetStopProcessing(rule.State.Idle);

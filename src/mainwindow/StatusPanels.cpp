@@ -1,0 +1,67 @@
+#include "mainwindow/StatusPanels.h"
+
+#include "mainwindow/ActionTable.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace {
+
+constexpr std::array<int, 3> PanelWidths = {250, 150, 300};
+
+} // namespace
+
+TStatusPanels::TStatusPanels(QStatusBar* bar)
+    : FBar(bar) {
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(PanelWidths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(panel);
+        FPanels[i] = panel;
+    }
+    FProgressBar = new QProgressBar(bar);
+    FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    FProgressBar->setTextVisible(false);
+    FProgressBar->hide();
+}
+
+void TStatusPanels::ShowFileCount(int done, int total) {
+    FPanels[1]->setText(QString::asprintf(" Files processed: %d of %d", done, total));
+    FPanels[1]->repaint();
+}
+
+void TStatusPanels::ShowProgressBar() {
+    if (FProgressBar->parentWidget() != FBar)
+        FProgressBar->setParent(FBar);
+    FProgressBar->setGeometry(FPanels[2]->geometry());
+    FProgressBar->show();
+    FProgressBar->raise();
+}
+
+void TStatusPanels::StartProgress(int maximum) {
+    FProgressBar->setMinimum(0);
+    FProgressBar->setValue(0);
+    FProgressBar->setMaximum(maximum);
+    ShowProgressBar();
+}
+
+void TStatusPanels::HideProgressBar() {
+    FProgressBar->hide();
+    FProgressBar->setValue(0);
+}
+
+void TStatusPanels::ShowHint(const QString& hint) {
+    FPanels[0]->setText(HintPanelText(hint));
+}
+
+QString TStatusPanels::PanelText(int index) const {
+    if (index < 0 || index >= static_cast<int>(FPanels.size()))
+        return {};
+    return FPanels[index]->text();
+}
