@@ -220,7 +220,7 @@ QStringList PreparePhotos(const QString& workFolder) {
 int main(int argc, char* argv[]) {
     if (argc >= 6 && QByteArray(argv[1]) == "--job") {
         // The job starts as the program does.
-        SetUpImageMemory(argv);
+        SetUpImageMemory();
         QCoreApplication app(argc, argv);
         return RunJob(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                       QByteArray(argv[4]), QByteArray(argv[5]).toInt(),

@@ -43,7 +43,7 @@ double Fill(const QStringList& files, TThumbnailDecode decode, QList<QImage>& th
 
 int main(int argc, char* argv[]) {
     // Starts as the program does.
-    SetUpImageMemory(argv);
+    SetUpImageMemory();
     QGuiApplication app(argc, argv);
     int runs = 3;
     int count = 100;

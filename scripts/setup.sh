@@ -11,7 +11,7 @@ packages=(
   xdg-utils
   fonts-dejavu-core fonts-liberation2
   googletest libgtest-dev libgmock-dev
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps valgrind
   graphicsmagick mate-backgrounds
 )
 

@@ -12,7 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    SetUpImageMemory(argv);
+    SetUpImageMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zoravel Pro"));
 

@@ -1,5 +1,7 @@
 #include "engine/ImageMagickAPI.h"
 
+#include "platform/ImageMemory.h"
+
 #include <dlfcn.h>
 
 #include <memory>
@@ -72,6 +74,11 @@ bool LoadMagickLibrary(const QString& clientPath) {
         s.Entries[i] = dlsym(s.Handle, Names[i]);
     for (size_t i = 0; i < ExtraNames.size(); ++i)
         s.ExtraEntries[i] = dlsym(s.Handle, ExtraNames[i]);
+    // Its pixel caches, the largest blocks it takes, on huge-page mappings of their own.
+    using TSetAlignedMemoryMethods = void (*)(void* (*)(size_t, size_t), void (*)(void*));
+    if (auto setMethods = reinterpret_cast<TSetAlignedMemoryMethods>(
+            s.ExtraEntries[static_cast<int>(TMagickExtraEntry::SetMagickAlignedMemoryMethods)]))
+        setMethods(AcquireImageBlock, ReleaseImageBlock);
     using TInitializeMagick = void (*)(const char*);
     if (auto init = reinterpret_cast<TInitializeMagick>(
             s.Entries[static_cast<int>(TMagickEntry::InitializeMagick)])) {

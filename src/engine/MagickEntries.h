@@ -76,7 +76,8 @@ enum class TMagickEntry : int {
 // Entries of the bound release that the names above do not cover.
 #define ZV_MAGICK_EXTRA_ENTRIES(X)                                                                 \
     X(AcquireMagickMemory)                                                                         \
-    X(RelinquishMagickMemory) X(CloneString) X(SetImageOption) X(MergeImageLayers)
+    X(RelinquishMagickMemory)                                                                      \
+    X(CloneString) X(SetImageOption) X(MergeImageLayers) X(SetMagickAlignedMemoryMethods)
 
 enum class TMagickExtraEntry : int {
 #define ZV_ENTRY_ENUM(name) name,

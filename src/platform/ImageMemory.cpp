@@ -1,66 +1,131 @@
 #include "platform/ImageMemory.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <map>
+#include <mutex>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr const char* TunablesVariable = "GLIBC_TUNABLES";
-constexpr std::string_view HugePagesTunable = "glibc.malloc.hugetlb";
-// Set across the restart: what GLIBC_TUNABLES was before ("-" for unset).
-constexpr const char* RestartMarker = "ZORAVEL_TUNABLES_BEFORE";
+constexpr size_t HugePageSize = 2u << 20;
+// Freed memory at the top of the heap beyond this goes back to the system.
+constexpr int TrimThreshold = 256 << 20;
+// The heap grows in steps that hold a photo's decoder buffers.
+constexpr int TopPad = 16 << 20;
+// Room made at start-up at the top of the heap and advised for huge pages before anything
+// touches it; it takes memory only where it is used.
+constexpr size_t InitialHeapRoom = 64u << 20;
+
+uintptr_t HeapStart = 0;
+
+size_t RoundUp(size_t value, size_t step) {
+    return (value + step - 1) / step * step;
+}
+
+// Advises the heap, as far as it reaches now, for huge pages: what it gains later starts
+// without the advice.
+void AdviseHeap() {
+    if (!HeapStart)
+        return;
+    const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0)) / HugePageSize * HugePageSize;
+    if (top > HeapStart)
+        madvise(reinterpret_cast<void*>(HeapStart), top - HeapStart, MADV_HUGEPAGE);
+}
+
+// The blocks AcquireImageBlock mapped, by address, with their lengths.
+struct TMappedBlocks {
+    std::mutex Lock;
+    std::map<void*, size_t> Lengths;
+};
+
+TMappedBlocks& MappedBlocks() {
+    // Never destroyed: the image library may release blocks while the program ends.
+    static auto* blocks = new TMappedBlocks;
+    return *blocks;
+}
+
+// A mapping of `length` bytes that starts on a huge-page boundary.
+void* MapAligned(size_t length) {
+    const size_t span = length + HugePageSize;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = RoundUp(start, HugePageSize);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const uintptr_t end = aligned + length;
+    if (start + span > end)
+        munmap(reinterpret_cast<void*>(end), start + span - end);
+    return reinterpret_cast<void*>(aligned);
+}
 
 } // namespace
 
-std::optional<std::string> TunablesWithLargePages(const char* current) {
-    const std::string_view value = current ? current : "";
-    // Entries are name=value pairs separated by colons.
-    size_t start = 0;
-    while (start <= value.size()) {
-        const size_t end = std::min(value.find(':', start), value.size());
-        const std::string_view entry = value.substr(start, end - start);
-        if (entry.substr(0, entry.find('=')) == HugePagesTunable)
-            return std::nullopt;
-        start = end + 1;
-    }
-    std::string result(value);
-    if (!result.empty())
-        result += ':';
-    result += HugePagesTunable;
-    result += "=1";
-    return result;
+void SetUpImageMemory() {
+    // One heap for every thread, so that what one image frees serves the next whichever
+    // thread (the job or the one loading ahead) allocates it.
+    mallopt(M_ARENA_MAX, 1);
+    // Every block from that heap, the decoder's largest buffers included: a block the C
+    // library mapped on its own would be unmapped when freed and faulted in anew for the
+    // next image.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, TrimThreshold);
+    mallopt(M_TOP_PAD, TopPad);
+    HeapStart = RoundUp(reinterpret_cast<uintptr_t>(sbrk(0)), HugePageSize);
+    void* volatile room = std::malloc(InitialHeapRoom);
+    std::free(room);
+    AdviseHeap();
 }
 
-void SetUpImageMemory(char* argv[]) {
-    mallopt(M_ARENA_MAX, 1);
-    // Puts GLIBC_TUNABLES back as it was before any restart.
-    auto restore = [](const char* saved) {
-        if (saved)
-            setenv(TunablesVariable, saved, 1);
-        else
-            unsetenv(TunablesVariable);
-        unsetenv(RestartMarker);
-    };
-    if (const char* before = std::getenv(RestartMarker)) {
-        // The restarted program: the environment goes back for the programs it starts.
-        const std::string saved(before);
-        restore(saved == "-" ? nullptr : saved.c_str());
-        return;
+void* AcquireImageBlock(size_t size, size_t alignment) {
+    if (size < LargeImageBlockSize) {
+        void* block = nullptr;
+        return posix_memalign(&block, std::max(alignment, sizeof(void*)), size) == 0 ? block
+                                                                                     : nullptr;
     }
-    const char* current = std::getenv(TunablesVariable);
-    const std::optional<std::string> tuned = TunablesWithLargePages(current);
-    if (!tuned)
+    const size_t length = RoundUp(size, HugePageSize);
+    void* block = MapAligned(length);
+    if (!block) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    // Huge pages where the kernel has them; the block works the same without.
+    madvise(block, length, MADV_HUGEPAGE);
+    AdviseHeap();
+    TMappedBlocks& blocks = MappedBlocks();
+    std::lock_guard guard(blocks.Lock);
+    blocks.Lengths.emplace(block, length);
+    return block;
+}
+
+void ReleaseImageBlock(void* block) {
+    if (!block)
         return;
-    const std::optional<std::string> saved =
-        current ? std::optional<std::string>(current) : std::nullopt;
-    if (setenv(RestartMarker, saved ? saved->c_str() : "-", 1) != 0)
-        return;
-    if (setenv(TunablesVariable, tuned->c_str(), 1) == 0)
-        execv("/proc/self/exe", argv);
-    // No restart: the program runs on with ordinary pages and its own environment.
-    restore(saved ? saved->c_str() : nullptr);
+    TMappedBlocks& blocks = MappedBlocks();
+    size_t length = 0;
+    {
+        std::lock_guard guard(blocks.Lock);
+        const auto found = blocks.Lengths.find(block);
+        if (found != blocks.Lengths.end()) {
+            length = found->second;
+            blocks.Lengths.erase(found);
+        }
+    }
+    if (length > 0)
+        munmap(block, length);
+    else
+        std::free(block);
+}
+
+size_t MappedImageBlockCount() {
+    TMappedBlocks& blocks = MappedBlocks();
+    std::lock_guard guard(blocks.Lock);
+    return blocks.Lengths.size();
 }

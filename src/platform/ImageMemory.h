@@ -1,20 +1,27 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstddef>
 
 // Decoding a large photo touches a hundred megabytes of fresh memory per image; backed by
 // 4 KiB pages that is tens of thousands of page faults, which cost as much as the decoding
-// on some machines. The C library backs its large blocks with transparent huge pages when
-// its "glibc.malloc.hugetlb" tunable is 1, and tunables are read only when a program starts.
+// on some machines. Two things keep them down, both set up inside the process:
+// - the C library keeps what one image frees for the next: blocks up to its largest mmap
+//   threshold come from one heap shared by every thread, and the heap is not trimmed
+//   after each image;
+// - the image library's pixel caches, its largest blocks, get mappings of their own that
+//   are aligned to and advised for transparent huge pages.
 
-// The GLIBC_TUNABLES value that adds huge pages to `current` (null when unset); nothing when
-// `current` already decides on them either way.
-std::optional<std::string> TunablesWithLargePages(const char* current);
+// The C library's settings, made first thing in main (and in the benchmark's job) before any
+// thread starts. Touches no environment variable and starts nothing.
+void SetUpImageMemory();
 
-// Called first thing in main. Starts the program image again, at most once, with huge pages
-// for large blocks; the restarted program sees the environment as it was. Then lets every
-// thread allocate from one heap, so that what one image frees is there for the next whichever
-// thread (the job or the one loading ahead) allocates it. Without a restart the program runs
-// on with ordinary pages.
-void SetUpImageMemory(char* argv[]);
+// Blocks of at least this size get a mapping of their own.
+inline constexpr size_t LargeImageBlockSize = 2u << 20;
+
+// The image library's aligned-memory methods: large blocks on huge-page mappings, the rest
+// from the C library. Releasing takes any block either the C library's aligned allocation or
+// AcquireImageBlock made, so the methods may be installed while blocks are out.
+void* AcquireImageBlock(size_t size, size_t alignment);
+void ReleaseImageBlock(void* block);
+// How many blocks AcquireImageBlock mapped that are not yet released.
+size_t MappedImageBlockCount();

@@ -2,6 +2,7 @@
 #include "engine/ImageMagickAPI.h"
 #include "engine/MagickImage.h"
 #include "platform/Exceptions.h"
+#include "platform/ImageMemory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -121,6 +122,22 @@ TEST_F(MagickImageTest, ASecondLoadReplacesTheFirstAndReleasesIt) {
         EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "see the leak report above";
 #endif
     }
+}
+
+TEST_F(MagickImageTest, LargePixelCachesLiveOnMappingsOfTheirOwn) {
+    const size_t before = MappedImageBlockCount();
+    {
+        TMagickImage image;
+        image.Assign(MakeImage(1200, 900));
+        ASSERT_EQ(image.GetWidth(), 1200);
+        EXPECT_GT(MappedImageBlockCount(), before);
+        TMagickImage small;
+        small.Assign(MakeImage(40, 30));
+        const size_t withLarge = MappedImageBlockCount();
+        small.Resize(20, 15, TMagickImage::FilterMethod, TMagickImage::LanczosFilter, 1.0);
+        EXPECT_EQ(MappedImageBlockCount(), withLarge) << "a small picture got a mapping";
+    }
+    EXPECT_EQ(MappedImageBlockCount(), before);
 }
 
 TEST_F(MagickImageTest, LoadsAndSavesEveryOutputFormat) {

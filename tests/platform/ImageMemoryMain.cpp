@@ -1,28 +1,48 @@
-// Starts as the program does, then reports what a large block got, what environment the
-// program now has and how many heaps its threads use.
+// Starts as the program does ("--plain": without the memory set-up), then reports what it
+// sees, one "name value" line each: how often it started, whether its environment changed,
+// how many heaps its threads use, whether a large block came from the heap, and whether the
+// heap kept that block's memory once it was freed.
 #include "platform/ImageMemory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
-int main(int, char* argv[]) {
-    SetUpImageMemory(argv);
-    constexpr size_t Size = 64u << 20;
-    auto* block = static_cast<char*>(std::malloc(Size));
-    if (!block)
-        return 1;
-    std::memset(block, 1, Size);
-    // Another thread's allocations: with one heap for all, the library reports one heap.
-    std::thread([] {
-        void* small = std::malloc(1000);
-        std::free(small);
-    }).join();
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> Environment() {
+    std::vector<std::string> variables;
+    for (char** at = environ; *at; ++at)
+        variables.emplace_back(*at);
+    return variables;
+}
+
+// The heap's range as the kernel maps it (advice splits it into several mappings).
+std::pair<uintptr_t, uintptr_t> HeapRange() {
+    uintptr_t start = UINTPTR_MAX;
+    uintptr_t end = 0;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("[heap]") != std::string::npos) {
+            start = std::min<uintptr_t>(start, std::stoull(line, nullptr, 16));
+            end =
+                std::max<uintptr_t>(end, std::stoull(line.substr(line.find('-') + 1), nullptr, 16));
+        }
+    return {start, end};
+}
+
+int Heaps() {
     char* report = nullptr;
     size_t reportSize = 0;
     FILE* stream = open_memstream(&report, &reportSize);
@@ -32,14 +52,36 @@ int main(int, char* argv[]) {
     for (const char* at = report; (at = std::strstr(at, "<heap nr=")); ++at)
         ++heaps;
     std::free(report);
-    long hugeKiB = 0;
-    std::ifstream rollup("/proc/self/smaps_rollup");
-    for (std::string line; std::getline(rollup, line);)
-        if (line.rfind("AnonHugePages:", 0) == 0)
-            hugeKiB = std::atol(line.c_str() + std::strlen("AnonHugePages:"));
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    std::printf("%ld\n%s\n%s\n%d\n", hugeKiB, tunables ? tunables : "(unset)",
-                std::getenv("ZORAVEL_TUNABLES_BEFORE") ? "marker" : "clean", heaps);
+    return heaps;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Printed before the set-up: a program that starts itself again says it twice.
+    std::printf("started %d\n", static_cast<int>(getpid()));
+    std::fflush(stdout);
+    const std::vector<std::string> before = Environment();
+    if (argc < 2 || std::strcmp(argv[1], "--plain") != 0)
+        SetUpImageMemory();
+    std::printf("environment %s\n", Environment() == before ? "same" : "changed");
+
+    // Another thread's allocations: with one heap for all, the library reports one heap.
+    std::thread([] {
+        void* small = std::malloc(1000);
+        std::free(small);
+    }).join();
+    std::printf("heaps %d\n", Heaps());
+
+    constexpr size_t Size = 48u << 20;
+    auto* block = static_cast<char*>(std::malloc(Size));
+    if (!block)
+        return 1;
+    std::memset(block, 1, Size);
+    const auto [heapStart, heapEnd] = HeapRange();
+    const auto address = reinterpret_cast<uintptr_t>(block);
+    std::printf("large-block-in-heap %d\n", address >= heapStart && address + Size <= heapEnd);
     std::free(block);
+    std::printf("heap-kept-after-free %d\n", HeapRange().second >= address + Size);
     return 0;
 }

@@ -1,87 +1,133 @@
 #include "platform/ImageMemory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
 namespace {
 
-TEST(ImageMemoryTest, AddsTheTunableUnlessHugePagesAreAlreadyDecided) {
-    const struct {
-        const char* current;
-        std::optional<std::string> expected;
-    } cases[] = {
-        {nullptr, "glibc.malloc.hugetlb=1"},
-        {"", "glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.tcache_count=0", "glibc.malloc.tcache_count=0:glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.hugetlb=0", std::nullopt},
-        {"glibc.malloc.check=0:glibc.malloc.hugetlb=2", std::nullopt},
-        // A longer name that merely starts with the tunable's is another tunable.
-        {"glibc.malloc.hugetlbx=0", "glibc.malloc.hugetlbx=0:glibc.malloc.hugetlb=1"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TunablesWithLargePages(c.current), c.expected)
-            << (c.current ? c.current : "(null)");
-}
-
-struct TStarted {
-    long HugeKiB = -1;
-    QString Tunables;
-    QString Marker;
-    int Heaps = 0;
-};
-
-TStarted Start(const QString& tunables) {
+// What the start program reports, by name.
+std::map<QString, QString> Start(const QString& mode) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
-    if (!tunables.isNull())
-        environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       QStringLiteral("glibc.malloc.tcache_count=0"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZV_IMAGE_MEMORY_PROGRAM), {});
-    TStarted started;
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return started;
-    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n');
-    if (lines.size() >= 4) {
-        started.HugeKiB = lines[0].toLong();
-        started.Tunables = lines[1];
-        started.Marker = lines[2];
-        started.Heaps = lines[3].toInt();
+    process.start(QStringLiteral(ZV_IMAGE_MEMORY_PROGRAM),
+                  mode.isEmpty() ? QStringList() : QStringList{mode});
+    std::map<QString, QString> report;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << "the start program failed: " << process.readAllStandardError().data();
+        return report;
     }
-    return started;
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString name = line.section(QLatin1Char(' '), 0, 0);
+        // A second "started" line would be the program starting itself again.
+        report[name] += (report.count(name) ? QStringLiteral(",") : QString()) +
+                        line.section(QLatin1Char(' '), 1);
+    }
+    return report;
 }
 
-QString HugePageMode() {
-    QFile file(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!file.open(QIODevice::ReadOnly))
+TEST(ImageMemoryTest, SetsUpInsideTheProgramWithItsEnvironmentUntouched) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
+#endif
+    const std::map<QString, QString> setUp = Start(QString());
+    EXPECT_FALSE(setUp.at(QStringLiteral("started")).contains(QLatin1Char(',')))
+        << "started more than once";
+    EXPECT_EQ(setUp.at(QStringLiteral("environment")), QStringLiteral("same"));
+    EXPECT_EQ(setUp.at(QStringLiteral("heaps")), QStringLiteral("1"));
+    EXPECT_EQ(setUp.at(QStringLiteral("large-block-in-heap")), QStringLiteral("1"));
+    EXPECT_EQ(setUp.at(QStringLiteral("heap-kept-after-free")), QStringLiteral("1"));
+
+    // Without the set-up the same observations tell the difference.
+    const std::map<QString, QString> plain = Start(QStringLiteral("--plain"));
+    EXPECT_GT(plain.at(QStringLiteral("heaps")).toInt(), 1);
+    EXPECT_EQ(plain.at(QStringLiteral("large-block-in-heap")), QStringLiteral("0"));
+}
+
+// The advice flags of the mapping that holds an address ("hg": huge pages advised).
+QString MappingFlags(const void* address) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromLatin1(file.readAll());
-    const int open = text.indexOf(QLatin1Char('['));
-    return text.mid(open + 1, text.indexOf(QLatin1Char(']')) - open - 1);
+    const auto at = reinterpret_cast<quintptr>(address);
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.left(space).contains(':')) {
+            bool ok = false;
+            const quintptr start = line.left(dash).toULongLong(&ok, 16);
+            const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+            inside = ok && start <= at && at < end;
+        } else if (inside && line.startsWith("VmFlags:")) {
+            return QString::fromLatin1(line.mid(8)).simplified();
+        }
+    }
+    return {};
 }
 
-TEST(ImageMemoryTest, TheRestartedProgramGetsHugePagesOneHeapAndItsOwnEnvironment) {
-    const TStarted unset = Start(QString());
-    EXPECT_EQ(unset.Tunables, QStringLiteral("(unset)"));
-    EXPECT_EQ(unset.Marker, QStringLiteral("clean"));
-    EXPECT_EQ(unset.Heaps, 1);
-    const TStarted other = Start(QStringLiteral("glibc.malloc.tcache_count=0"));
-    EXPECT_EQ(other.Tunables, QStringLiteral("glibc.malloc.tcache_count=0"));
-    EXPECT_EQ(other.Marker, QStringLiteral("clean"));
-    const TStarted declined = Start(QStringLiteral("glibc.malloc.hugetlb=0"));
-    EXPECT_EQ(declined.Tunables, QStringLiteral("glibc.malloc.hugetlb=0"));
-    EXPECT_EQ(declined.Heaps, 1) << "one heap also without the restart";
+bool HugePagesAvailable() {
+    return QDir(QStringLiteral("/sys/kernel/mm/transparent_hugepage")).exists();
+}
 
-    const QString mode = HugePageMode();
-    if (mode != QStringLiteral("madvise"))
-        GTEST_SKIP() << "transparent huge pages are '" << mode.toStdString()
-                     << "' here; only 'madvise' tells the restart apart";
-    EXPECT_GE(unset.HugeKiB, 32 * 1024);
-    EXPECT_GE(other.HugeKiB, 32 * 1024);
-    EXPECT_EQ(declined.HugeKiB, 0) << "a user's own choice is kept";
+TEST(ImageMemoryTest, LargeBlocksGetHugePageMappingsOfTheirOwn) {
+    struct TCase {
+        size_t Size;
+        size_t Alignment;
+        bool Mapped;
+    };
+    const TCase cases[] = {
+        {1000, 16, false},
+        {LargeImageBlockSize - 1, 64, false},
+        {LargeImageBlockSize, 64, true},
+        {(40u << 20) + 123, 64, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Size);
+        const size_t mappedBefore = MappedImageBlockCount();
+        void* block = AcquireImageBlock(c.Size, c.Alignment);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % c.Alignment, 0u);
+        std::memset(block, 0x5A, c.Size);
+        EXPECT_EQ(MappedImageBlockCount(), mappedBefore + (c.Mapped ? 1 : 0));
+        if (c.Mapped) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (2u << 20), 0u);
+            const QStringList flags = MappingFlags(block).split(QLatin1Char(' '));
+            if (HugePagesAvailable()) {
+                EXPECT_TRUE(flags.contains(QStringLiteral("hg"))) << flags.join(' ').toStdString();
+            }
+        }
+        ReleaseImageBlock(block);
+        EXPECT_EQ(MappedImageBlockCount(), mappedBefore);
+        if (c.Mapped) {
+            EXPECT_TRUE(MappingFlags(block).isEmpty()) << "the mapping is still there";
+        }
+    }
+}
+
+TEST(ImageMemoryTest, ReleaseTakesBlocksTheCLibraryAlignedToo) {
+    // Blocks handed out before the methods were installed come back through them.
+    for (const size_t size : {size_t{64}, size_t{8u << 20}}) {
+        void* block = nullptr;
+        ASSERT_EQ(posix_memalign(&block, 64, size), 0);
+        const size_t mappedBefore = MappedImageBlockCount();
+        ReleaseImageBlock(block);
+        EXPECT_EQ(MappedImageBlockCount(), mappedBefore);
+    }
+    ReleaseImageBlock(nullptr);
 }
 
 } // namespace
