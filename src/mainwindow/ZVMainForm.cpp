@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -114,9 +115,19 @@ TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& 
     WireActions();
 
     if (!fileListSocket.isEmpty()) {
+        // A message waits while files are added or a run goes, and comes in once idle.
         FFileListServer = new TFileListServer(
-            [this](const QByteArray& text) { Guarded(FPrompts, [&] { FileListMessage(text); }); },
+            [this](const QByteArray& text) {
+                if (!StopProcessing() || FRuns->Running())
+                    return false;
+                Guarded(FPrompts, [&] { FileListMessage(text); });
+                return true;
+            },
             this);
+        connect(FBusy, &TBusyFlag::Changed, FFileListServer, [this](bool idle) {
+            if (idle)
+                QTimer::singleShot(0, FFileListServer, &TFileListServer::Resume);
+        });
         FFileListServer->Listen(fileListSocket);
     }
     Guarded(FPrompts, [this] { FormCreate(); });

@@ -1,29 +1,54 @@
 #include "platform/FileListChannel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QtEndian>
+#include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-QString FileListSocketPath() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QLatin1Char('/') + QLatin1String(FileListSocketName);
-    return QDir::tempPath() +
-           QStringLiteral("/%1-%2").arg(QLatin1String(FileListSocketName)).arg(getuid());
+namespace {
+
+// Whether the process at the other end of a connected socket runs as this user.
+bool PeerIsThisUser(qintptr descriptor) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (descriptor < 0 || getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED,
+                                     &credentials, &length) != 0)
+        return false;
+    return credentials.uid == geteuid();
 }
 
-bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs) {
+// Paths in groups whose messages each stay within the largest message.
+QList<QStringList> MessageGroups(const QStringList& paths) {
+    QList<QStringList> groups(1);
+    qint64 size = 0;
+    for (const QString& path : paths) {
+        const qint64 entry = path.toUtf8().size() + 1;
+        if (size + entry > MaxFileListMessage && !groups.last().isEmpty()) {
+            groups.append(QStringList());
+            size = 0;
+        }
+        groups.last().append(path);
+        size += entry;
+    }
+    return groups;
+}
+
+bool SendMessage(const QByteArray& message, const QString& socketPath, int connectTimeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
-    const QByteArray message = EncodeFileListMessage(paths);
+    // A socket served by somebody else gets no paths.
+    if (!PeerIsThisUser(socket.socketDescriptor()))
+        return false;
     socket.write(message);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(-1))
@@ -38,11 +63,46 @@ bool SendFileList(const QStringList& paths, const QString& socketPath, int conne
     return qFromLittleEndian<quint32>(answer.constData()) == 0;
 }
 
+} // namespace
+
+bool IsPrivateFolder(const QString& folder) {
+    struct stat info {};
+    if (folder.isEmpty() || lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+QString FileListSocketPath(const QString& runtimeFolder, const QString& tempFolder) {
+    const QString name = QLatin1Char('/') + QLatin1String(FileListSocketName);
+    if (IsPrivateFolder(runtimeFolder))
+        return runtimeFolder + name;
+    const QString own = tempFolder + QStringLiteral("/zoravel-%1").arg(geteuid());
+    // An existing folder is used only when it passes the same check as one made now.
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    if (IsPrivateFolder(own))
+        return own + name;
+    return {};
+}
+
+QString FileListSocketPath() {
+    return FileListSocketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+}
+
+bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs) {
+    if (socketPath.isEmpty())
+        return false;
+    for (const QStringList& group : MessageGroups(paths))
+        if (!SendMessage(EncodeFileListMessage(group), socketPath, connectTimeoutMs))
+            return false;
+    return true;
+}
+
 TFileListServer::TFileListServer(THandler handler, QObject* parent)
     : QObject(parent)
     , FHandler(std::move(handler))
     , FServer(new QLocalServer(this)) {
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    FServer->setMaxPendingConnections(4);
     connect(FServer, &QLocalServer::newConnection, this, &TFileListServer::Accept);
 }
 
@@ -51,17 +111,37 @@ TFileListServer::~TFileListServer() {
 }
 
 bool TFileListServer::Listen(const QString& socketPath) {
+    FPath = socketPath;
+    FClosed = false;
+    if (socketPath.isEmpty())
+        return false;
     {
         QLocalSocket probe;
         probe.connectToServer(socketPath);
         if (probe.waitForConnected(1000)) {
             probe.abort();
-            return false; // another window serves already
+            // Another window serves already; this one takes over when it goes.
+            if (!FWatcher) {
+                FWatcher = new QFileSystemWatcher(this);
+                FWatcher->addPath(QFileInfo(socketPath).absolutePath());
+                connect(FWatcher, &QFileSystemWatcher::directoryChanged, this,
+                        &TFileListServer::TryTakeOver);
+            }
+            return false;
         }
     }
     // A refused connection means a file left behind by a crash.
     QLocalServer::removeServer(socketPath);
-    return FServer->listen(socketPath);
+    if (!FServer->listen(socketPath))
+        return false;
+    delete FWatcher;
+    FWatcher = nullptr;
+    return true;
+}
+
+void TFileListServer::TryTakeOver() {
+    if (!FClosed && !FServer->isListening())
+        Listen(FPath);
 }
 
 bool TFileListServer::IsListening() const {
@@ -69,43 +149,94 @@ bool TFileListServer::IsListening() const {
 }
 
 void TFileListServer::Close() {
+    FClosed = true;
+    delete FWatcher;
+    FWatcher = nullptr;
     if (FServer->isListening())
         FServer->close();
 }
 
 void TFileListServer::Accept() {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+    // Beyond the bound, connections wait in the system's queue, costing the window nothing,
+    // until a client before them is done.
+    while (FClients < MaxClients) {
+        QLocalSocket* socket = FServer->nextPendingConnection();
+        if (!socket)
+            break;
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++FClients;
         socket->setParent(this);
+        // Nothing beyond the header is buffered until the header says how much is coming.
+        socket->setReadBufferSize(FileListHeaderSize);
+        connect(socket, &QObject::destroyed, this, [this] {
+            --FClients;
+            QTimer::singleShot(0, this, &TFileListServer::Accept);
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(FClientTimeoutMs, socket, [socket] {
+            if (!socket->property("complete").toBool())
+                socket->abort();
+        });
         if (socket->bytesAvailable() > 0)
             ReadFrom(socket);
     }
+    // The toolkit closes a server whose accept failed (out of descriptors); serve again.
+    if (!FClosed && !FServer->isListening())
+        QTimer::singleShot(0, this, [this] {
+            if (!FClosed && !FServer->isListening()) {
+                QLocalServer::removeServer(FPath);
+                FServer->listen(FPath);
+            }
+        });
 }
 
 void TFileListServer::ReadFrom(QLocalSocket* socket) {
-    if (socket->property("handled").toBool())
+    if (socket->property("complete").toBool())
         return;
     if (socket->bytesAvailable() < FileListHeaderSize)
         return;
     const qint64 length = FileListTextLength(socket->peek(FileListHeaderSize));
-    if (length > MaxFileListMessage) {
+    if (length < 0 || length > MaxFileListMessage) {
         socket->abort();
         return;
     }
+    socket->setReadBufferSize(FileListHeaderSize + length);
     if (socket->bytesAvailable() < FileListHeaderSize + length)
         return;
-    socket->setProperty("handled", true);
+    socket->setProperty("complete", true);
     socket->read(FileListHeaderSize);
-    const QByteArray text = socket->read(length);
-    const QPointer<QLocalSocket> guard(socket);
-    if (FHandler)
-        FHandler(text);
-    // The handler may have run a nested event loop in which the sender went away.
-    if (guard && socket->state() == QLocalSocket::ConnectedState) {
-        QByteArray answer(FileListAnswerSize, '\0');
-        socket->write(answer);
-        socket->flush();
-        socket->disconnectFromServer();
+    FWaiting.push_back({socket, socket->read(length)});
+    Resume();
+}
+
+void TFileListServer::Resume() {
+    // A message that comes while one is handled waits for it: the handler may run a nested
+    // event loop (a question, an add that lets the window repaint).
+    if (FHandling)
+        return;
+    while (!FWaiting.empty()) {
+        FHandling = true;
+        const bool taken = FHandler ? FHandler(FWaiting.front().Text) : true;
+        FHandling = false;
+        if (!taken)
+            return;
+        const QPointer<QLocalSocket> socket = FWaiting.front().Socket;
+        FWaiting.pop_front();
+        if (socket)
+            Answer(socket);
     }
+}
+
+void TFileListServer::Answer(QLocalSocket* socket) {
+    // The sender may have gone away while its message waited.
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
+    socket->write(QByteArray(FileListAnswerSize, '\0'));
+    socket->flush();
+    socket->disconnectFromServer();
 }

@@ -3,42 +3,79 @@
 #include "platform/FileListWire.h"
 
 #include <QByteArray>
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 
+class QFileSystemWatcher;
 class QLocalServer;
-class QLocalSocket;
 
-// The socket of the user's main window: in the user's runtime folder, or a per-user name in
-// the temp folder where there is none.
+// A folder only this user can reach: a real folder (no link), owned by the user, with no
+// rights for group or others.
+bool IsPrivateFolder(const QString& folder);
+
+// Where the window's socket lies: in `runtimeFolder` when that is private, else in a private
+// folder of the user's below `tempFolder`, made when missing. Empty when neither can be
+// trusted: another user may have made it first.
+QString FileListSocketPath(const QString& runtimeFolder, const QString& tempFolder);
+// The socket of the user's main window, in the user's runtime folder.
 QString FileListSocketPath();
 
-// Sends the paths to the window serving the socket and waits until it has handled them.
-// False when no window serves it or the connection broke.
+// Sends the paths to the window serving the socket and waits until it has handled them; a
+// list too long for one message goes in several. False when no window of this user serves
+// it or the connection broke.
 bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs = 3000);
 
-// The main window's end: takes one message per connection and hands its text to the handler
-// before it answers the sender.
+// The main window's end: takes one message per connection and hands its text to the handler,
+// one message at a time and in the order they came, before it answers the sender. Only
+// processes of the same user are served; connections, their bytes and their time are bounded.
 class TFileListServer : public QObject {
     Q_OBJECT
 public:
-    using THandler = std::function<void(const QByteArray& text)>;
+    // Answers false when the window cannot take files now; the message then waits for Resume.
+    using THandler = std::function<bool(const QByteArray& text)>;
+
+    static constexpr int MaxClients = 16;
+    static constexpr int DefaultClientTimeoutMs = 10000;
 
     explicit TFileListServer(THandler handler, QObject* parent = nullptr);
     ~TFileListServer() override;
 
     // Serves the socket unless another instance does; a file left by a crash is replaced.
+    // While another instance serves, this one takes over when that one stops.
     bool Listen(const QString& socketPath);
     bool IsListening() const;
     void Close();
+    // The window can take files again: hands over the messages that wait.
+    void Resume();
+    // How long a client may take to deliver its message.
+    void SetClientTimeout(int milliseconds) { FClientTimeoutMs = milliseconds; }
+    int ClientCount() const { return FClients; }
+    int WaitingCount() const { return static_cast<int>(FWaiting.size()); }
 
 private:
     void Accept();
     void ReadFrom(QLocalSocket* socket);
+    void Answer(QLocalSocket* socket);
+    void TryTakeOver();
+
+    struct TWaiting {
+        QPointer<QLocalSocket> Socket;
+        QByteArray Text;
+    };
 
     THandler FHandler;
     QLocalServer* FServer;
+    QString FPath;
+    bool FClosed = false;
+    bool FHandling = false;
+    int FClients = 0;
+    int FClientTimeoutMs = DefaultClientTimeoutMs;
+    std::deque<TWaiting> FWaiting;
+    QFileSystemWatcher* FWatcher = nullptr;
 };

@@ -14,7 +14,8 @@
 
 inline constexpr int FileListHeaderSize = 12;
 inline constexpr int FileListAnswerSize = 4;
-inline constexpr qint64 MaxFileListMessage = 64 * 1024 * 1024;
+// Longer lists go in several messages.
+inline constexpr qint64 MaxFileListMessage = 8 * 1024 * 1024;
 // The name of the window's socket in the user's runtime folder.
 inline constexpr const char* FileListSocketName = "TZVMainForm";
 

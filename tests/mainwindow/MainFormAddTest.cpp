@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -423,6 +426,31 @@ TEST_F(MainFormAddTest, AMessageFromAnotherProcessIsHandledBeforeItsSenderGoesOn
     form->close();
     EXPECT_FALSE(form->FileListServing());
     EXPECT_FALSE(SendFileList({a}, SocketPath(), 500));
+}
+
+TEST_F(MainFormAddTest, MessagesThatComeWhileFilesAreAddedAreAllTaken) {
+    auto form = MakeForm({}, SocketPath());
+    ASSERT_TRUE(form->FileListServing());
+    QStringList images;
+    std::vector<std::unique_ptr<QProcess>> senders;
+    for (int i = 0; i < 40; ++i) {
+        images << FBox.WriteImage(QStringLiteral("many/%1.png").arg(i), 10, 10);
+        senders.push_back(std::make_unique<QProcess>());
+        senders.back()->start(QStringLiteral(ZV_SEND_FILE_LIST), {SocketPath(), images.last()});
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(senders.begin(), senders.end(), [](const auto& sender) {
+                return sender->state() == QProcess::NotRunning;
+            });
+        },
+        60000));
+    for (const auto& sender : senders)
+        EXPECT_EQ(sender->exitCode(), 0);
+    QStringList listed = EntryPaths(*form);
+    listed.sort();
+    images.sort();
+    EXPECT_EQ(listed, images) << "every sender was answered only after its file was listed";
 }
 
 TEST_F(MainFormAddTest, MessageTextsAddTheirFinishedPathsOnly) {

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,14 @@ namespace {
 class FileListChannelTest : public ::testing::Test {
 protected:
     QString SocketPath() const { return FBox.File(QStringLiteral("TZVMainForm")); }
+    // Sends from another process while this one serves; the sender's exit code.
+    int SendFromAnotherProcess(const QStringList& paths) const {
+        QProcess sender;
+        sender.start(QStringLiteral(ZV_SEND_FILE_LIST), QStringList{SocketPath()} + paths);
+        if (!QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 20000))
+            return -1;
+        return sender.exitCode();
+    }
     TSandBox FBox;
 };
 
@@ -41,6 +52,7 @@ TEST_F(FileListChannelTest, AnotherProcessWaitsUntilTheMessageIsHandled) {
     TFileListServer server([&](const QByteArray& text) {
         received = text;
         clientWaited = client.state() == QProcess::Running;
+        return true;
     });
     ASSERT_TRUE(server.Listen(SocketPath()));
     QSignalSpy finished(&client, &QProcess::finished);
@@ -63,16 +75,24 @@ TEST_F(FileListChannelTest, ASecondInstanceDoesNotServeAndAStaleFileIsReplaced) 
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(SocketPath()));
 
-    TFileListServer first([](const QByteArray&) {});
+    TFileListServer first([](const QByteArray&) { return true; });
     EXPECT_TRUE(first.Listen(SocketPath()));
-    TFileListServer second([](const QByteArray&) {});
+    TFileListServer second([](const QByteArray&) { return true; });
     EXPECT_FALSE(second.Listen(SocketPath())) << "a live window already serves";
     EXPECT_TRUE(first.IsListening());
+
+    // When the first window goes, the second takes over.
+    first.Close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.IsListening(); }, 10000));
+    EXPECT_EQ(SendFromAnotherProcess({QStringLiteral("/x")}), 0);
 }
 
 TEST_F(FileListChannelTest, BrokenMessagesAreDroppedWithoutEffect) {
     int handled = 0;
-    TFileListServer server([&](const QByteArray&) { ++handled; });
+    TFileListServer server([&](const QByteArray&) {
+        ++handled;
+        return true;
+    });
     ASSERT_TRUE(server.Listen(SocketPath()));
 
     QLocalSocket early;
@@ -101,6 +121,162 @@ TEST_F(FileListChannelTest, BrokenMessagesAreDroppedWithoutEffect) {
     good.write(EncodeFileListMessage({QStringLiteral("/x")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return good.bytesAvailable() == 4; }, 5000));
     EXPECT_EQ(handled, 1);
+}
+
+TEST_F(FileListChannelTest, TheSocketLiesOnlyInAFolderOfThisUserAlone) {
+    const auto folder = [&](const QString& name, QFile::Permissions permissions) {
+        const QString path = FBox.File(name);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, permissions);
+        return path;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString own = folder(QStringLiteral("own"), owner);
+    const QString open = folder(QStringLiteral("open"), owner | QFile::ReadOther | QFile::ExeOther);
+    ASSERT_TRUE(QFile::link(own, FBox.File(QStringLiteral("link"))));
+    EXPECT_TRUE(IsPrivateFolder(own));
+    EXPECT_FALSE(IsPrivateFolder(open));
+    EXPECT_FALSE(IsPrivateFolder(FBox.File(QStringLiteral("link"))));
+    EXPECT_FALSE(IsPrivateFolder(FBox.File(QStringLiteral("missing"))));
+    EXPECT_FALSE(IsPrivateFolder(QString()));
+
+    EXPECT_EQ(FileListSocketPath(own, FBox.Path()), own + QStringLiteral("/TZVMainForm"));
+    // Without a private runtime folder, a private folder of the user's in the temp folder.
+    const QString made = FBox.File(QStringLiteral("zoravel-%1").arg(geteuid()));
+    EXPECT_EQ(FileListSocketPath(QString(), FBox.Path()), made + QStringLiteral("/TZVMainForm"));
+    EXPECT_EQ(FileListSocketPath(open, FBox.Path()), made + QStringLiteral("/TZVMainForm"));
+    EXPECT_TRUE(IsPrivateFolder(made));
+    // One somebody else could reach is never used.
+    QFile::setPermissions(made, owner | QFile::WriteOther | QFile::ExeOther);
+    EXPECT_TRUE(FileListSocketPath(QString(), FBox.Path()).isEmpty());
+    if (geteuid() == 0) {
+        QFile::setPermissions(made, owner);
+        ASSERT_EQ(chown(QFile::encodeName(made).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(FileListSocketPath(QString(), FBox.Path()).isEmpty())
+            << "a folder another user made first";
+    }
+    EXPECT_FALSE(SendFileList({QStringLiteral("/x")}, QString()));
+}
+
+TEST_F(FileListChannelTest, MessagesWaitTheirTurnAndEveryOneIsTaken) {
+    QStringList received;
+    bool busy = false;
+    bool inside = false;
+    int reentered = 0;
+    TFileListServer server([&](const QByteArray& text) {
+        if (busy)
+            return false;
+        reentered += inside;
+        inside = true;
+        // Adding lets the window handle its events, in which further messages arrive.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        inside = false;
+        received << QString::fromUtf8(text);
+        return true;
+    });
+    ASSERT_TRUE(server.Listen(SocketPath()));
+    std::vector<std::unique_ptr<QProcess>> senders;
+    for (int i = 0; i < 40; ++i) {
+        senders.push_back(std::make_unique<QProcess>());
+        senders.back()->start(QStringLiteral(ZV_SEND_FILE_LIST),
+                              {SocketPath(), QStringLiteral("/p/%1.jpg").arg(i)});
+    }
+    const auto finished = [&] {
+        for (const auto& sender : senders)
+            if (sender->state() != QProcess::NotRunning)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(finished, 60000));
+    for (const auto& sender : senders)
+        EXPECT_EQ(sender->exitCode(), 0);
+    EXPECT_EQ(reentered, 0) << "a message was handed over while another was being handled";
+    received.sort();
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected << QStringLiteral("/p/%1.jpg>").arg(i);
+    expected.sort();
+    EXPECT_EQ(received, expected);
+
+    // A window that cannot take files keeps the message, and its sender waiting, until resumed.
+    busy = true;
+    QProcess late;
+    late.start(QStringLiteral(ZV_SEND_FILE_LIST), {SocketPath(), QStringLiteral("/late.jpg")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.WaitingCount() == 1; }, 20000));
+    EXPECT_EQ(late.state(), QProcess::Running) << "answered before the window took the files";
+    busy = false;
+    server.Resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(late.exitCode(), 0);
+    EXPECT_TRUE(received.contains(QStringLiteral("/late.jpg>")));
+}
+
+TEST_F(FileListChannelTest, ClientsAreBoundedInNumberAndTime) {
+    int handled = 0;
+    TFileListServer server([&](const QByteArray&) {
+        ++handled;
+        return true;
+    });
+    server.SetClientTimeout(300);
+    ASSERT_TRUE(server.Listen(SocketPath()));
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < TFileListServer::MaxClients + 8; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(SocketPath());
+        ASSERT_TRUE(idle.back()->waitForConnected(3000));
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.ClientCount() == TFileListServer::MaxClients; }, 5000));
+    EXPECT_LE(server.ClientCount(), TFileListServer::MaxClients);
+    // Those that never send are let go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.ClientCount() == 0; }, 10000));
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_EQ(SendFromAnotherProcess({QStringLiteral("/x")}), 0);
+    EXPECT_EQ(handled, 1);
+}
+
+TEST_F(FileListChannelTest, OnlyProcessesOfThisUserAreServedAndSentTo) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs to run processes as another user";
+    // A folder both users can reach, so that only the credentials tell them apart.
+    const QString shared = FBox.File(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    QFile::setPermissions(FBox.Path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QString socket = shared + QStringLiteral("/TZVMainForm");
+
+    int handled = 0;
+    {
+        TFileListServer server([&](const QByteArray&) {
+            ++handled;
+            return true;
+        });
+        ASSERT_TRUE(server.Listen(socket));
+        QFile::setPermissions(socket, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                          QFile::WriteOther);
+        QProcess stranger;
+        stranger.start(QStringLiteral(ZV_SEND_FILE_LIST),
+                       {QStringLiteral("--as-uid"), QStringLiteral("65534"), socket,
+                        QStringLiteral("/p/a.jpg")});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return stranger.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(stranger.exitCode(), 1) << "a stranger's list is refused";
+        EXPECT_EQ(handled, 0);
+    }
+
+    QProcess foreign;
+    foreign.start(QStringLiteral(ZV_SEND_FILE_LIST),
+                  {QStringLiteral("--serve-as-uid"), QStringLiteral("65534"), socket});
+    ASSERT_TRUE(foreign.waitForReadyRead(20000));
+    ASSERT_EQ(foreign.readLine().trimmed(), QByteArray("ready"));
+    EXPECT_FALSE(SendFileList({QStringLiteral("/private/a.jpg")}, socket))
+        << "paths go to no stranger's socket";
+    foreign.kill();
+    foreign.waitForFinished(5000);
+    EXPECT_FALSE(foreign.readAllStandardOutput().contains("got"));
 }
 
 } // namespace
