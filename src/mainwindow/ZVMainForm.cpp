@@ -19,17 +19,21 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "sidebar/ExBar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -52,6 +56,29 @@ const char* const XPIcons32 = "xpzvicons32.png";
 const char* const XPIcons16 = "xpzvicons16.png";
 const char* const PlainIcons32 = "zvicons32.png";
 const char* const PlainIcons16 = "zvicons16.png";
+
+// The side bar's own pictures, built into the program.
+QImage SideBarPicture(const char* name) {
+    return QImage(QStringLiteral(":/sidebar/") + QLatin1String(name));
+}
+
+TExIconList SideBarIcons(const TImageList& list) {
+    TExIconList icons{QSize(list.Width(), list.Height()), {}};
+    for (int i = 0; i < list.Count(); ++i)
+        icons.Images << list.Image(i);
+    return icons;
+}
+
+// The Picture Tasks: each runs the action of the same number in XPBarItemClick.
+struct TPictureTask {
+    int Id;
+    TActionId Action;
+};
+constexpr TPictureTask PictureTasks[] = {
+    {4, TActionId::AddFile},      {2, TActionId::RemoveFile},      {3, TActionId::ClearAll},
+    {1, TActionId::ImagePreview}, {5, TActionId::ImageRotateLeft}, {6, TActionId::ImageRotateRight},
+};
+constexpr int AddMenuTask = 4;
 
 // A double chevron pointing up or down, in the link's colour.
 QPixmap ChevronPixmap(bool up, const QColor& colour, qreal ratio) {
@@ -138,16 +165,16 @@ TZVMainForm::~TZVMainForm() = default;
 void TZVMainForm::CreateMainPanel() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    auto* clientLayout = new QHBoxLayout(client);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->setSpacing(0);
+    FClientLayout = new QHBoxLayout(client);
+    FClientLayout->setContentsMargins(0, 0, 0, 0);
+    FClientLayout->setSpacing(0);
 
     auto* mainPanel = new QWidget(client);
     mainPanel->setObjectName(QStringLiteral("MainPanel"));
     auto* mainLayout = new QVBoxLayout(mainPanel);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
-    clientLayout->addWidget(mainPanel, 1);
+    FClientLayout->addWidget(mainPanel, 1);
 
     FListView = new TImageListView(FPrompts, mainPanel);
     FListView->setObjectName(QStringLiteral("ListView"));
@@ -341,13 +368,123 @@ void TZVMainForm::FileListMessage(const QByteArray& text) {
 }
 
 void TZVMainForm::CreateSideBar() {
-    // The side bar control is not part of the program yet; the list keeps the full width.
+    delete FSideBar;
+    FPictureTasks = nullptr;
+    FDetailsGroup = nullptr;
+    if (FBlueImg.isNull()) {
+        FBlueImg = SideBarPicture("blue.png");
+        FOliveImg = SideBarPicture("olive.png");
+        FSilverImg = SideBarPicture("silver.png");
+        FBlueBgImg = SideBarPicture("bluebg.png");
+        FOliveBgImg = SideBarPicture("olivebg.png");
+        FSilverBgImg = SideBarPicture("silverbg.png");
+        MakeTrueColor(FIcons32);
+        LoadIconFile(FIcons32, 4, QStringLiteral(":/sidebar/groupicons32.png"));
+    }
+
+    FSideBar = new TExBar(centralWidget());
+    FSideBar->setObjectName(QStringLiteral("XPBar"));
+    FSideBar->BeginUpdate();
+    FSideBar->SetGroupIcons(SideBarIcons(FIcons32));
+    FSideBar->SetItemIcons(SideBarIcons(FImageList16));
+    FSideBar->setFixedWidth(ExBarWidth);
+    FClientLayout->insertWidget(0, FSideBar);
+    connect(FSideBar, &TExBar::MenuItemClick, this, &TZVMainForm::XPBarItemClick);
+    if (FSettings.PICTURE_TASK)
+        AddPictureTasks();
+    FDetailsGroup = FSideBar->Groups().Add(QStringLiteral("Details"), true);
+    ApplyTheme(DetectTheme());
+    FSideBar->EndUpdate();
+    // A window not yet shown plays the opening when it first shows.
+    if (isVisible())
+        FSideBar->PlayOpeningAnimation();
+}
+
+void TZVMainForm::AddPictureTasks() {
+    FPictureTasks = FSideBar->Groups().Add(QStringLiteral("Picture Tasks"), true);
+    FPictureTasks->SetIconIndex(0);
+    FPictureTasks->SetBackgroundPicture(FBlueBgImg);
+    for (const TPictureTask& task : PictureTasks) {
+        const TActionInfo& info = ActionTable[static_cast<int>(task.Action)];
+        if (task.Id == AddMenuTask)
+            FPictureTasks->AddTaskItem(QStringLiteral("Add"),
+                                       QStringLiteral("Add new image to the list"), task.Id,
+                                       info.Icon);
+        else
+            FPictureTasks->AddTaskItem(QString::fromUtf8(info.Caption),
+                                       QString::fromUtf8(info.Hint), task.Id, info.Icon);
+    }
+    UpdatePictureTasks();
+    connect(FActions, &TMainActions::Updated, FSideBar, [this] { UpdatePictureTasks(); });
+}
+
+void TZVMainForm::UpdatePictureTasks() {
+    if (!FPictureTasks)
+        return;
+    const auto& items = FPictureTasks->Items();
+    for (size_t i = 0; i < items.size() && i < std::size(PictureTasks); ++i) {
+        auto* item = dynamic_cast<TExMenuItem*>(items[i].get());
+        if (!item)
+            continue;
+        const TActionId action = PictureTasks[i].Action;
+        const bool carried = PictureTasks[i].Id == AddMenuTask
+                                 ? FActions->HasHandler(TActionId::AddFile) ||
+                                       FActions->HasHandler(TActionId::AddFolderAct) ||
+                                       FActions->HasHandler(TActionId::AddTwainFiles)
+                                 : FActions->HasHandler(action);
+        item->SetEnabled(carried);
+    }
+}
+
+void TZVMainForm::XPBarItemClick(int id) {
+    if (id == AddMenuTask) {
+        AddPM()->popup(QCursor::pos());
+        return;
+    }
+    for (const TPictureTask& task : PictureTasks)
+        if (task.Id == id) {
+            // Tasks are not greyed with their actions; a disabled one does nothing.
+            QAction* action = Action(task.Action);
+            if (action->isEnabled())
+                action->trigger();
+            return;
+        }
+}
+
+void TZVMainForm::SetDetails(const std::function<void(TExGroup& details)>& fill) {
+    if (!FSideBar || !FDetailsGroup)
+        return;
+    FSideBar->BeginUpdate();
+    FDetailsGroup->ClearItems();
+    if (fill)
+        fill(*FDetailsGroup);
+    FSideBar->EndUpdate();
 }
 
 void TZVMainForm::ApplyTheme(int theme) {
     if (!FSideBar)
         return;
-    Q_UNUSED(theme);
+    TExGroup* first = FPictureTasks ? FPictureTasks : FDetailsGroup;
+    switch (theme) {
+    case ThemeBlue:
+        FSideBar->SetThemePicture(FBlueImg);
+        first->SetBackgroundPicture(FBlueBgImg);
+        break;
+    case ThemeOlive:
+        FSideBar->SetThemePicture(FOliveImg);
+        first->SetBackgroundPicture(FOliveBgImg);
+        break;
+    case ThemeSilver:
+        FSideBar->SetThemePicture(FSilverImg);
+        first->SetBackgroundPicture(FSilverBgImg);
+        break;
+    default:
+        FSideBar->SetThemePicture(QImage());
+        first->SetBackgroundPicture(QImage());
+        break;
+    }
+    first->SetIconIndex(theme);
+    FSideBar->Repaint();
 }
 
 bool TZVMainForm::IsXPOrLater() {
@@ -361,6 +498,15 @@ int TZVMainForm::DetectTheme() const {
 void TZVMainForm::ThemeChanged() {
     if (FSideBar)
         ApplyTheme(DetectTheme());
+}
+
+void TZVMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        if (FSideBar)
+            FSideBar->PlayOpeningAnimation();
+    }
 }
 
 bool TZVMainForm::event(QEvent* event) {

@@ -4,6 +4,7 @@
 #include "mainwindow/EntryListModel.h"
 #include "mainwindow/ImageList.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -13,11 +14,14 @@
 
 struct TSettings;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QTabWidget;
 class TBusyFlag;
+class TExBar;
+class TExGroup;
 class TFastOptionsPanel;
 class TFileListServer;
 class TImageAdder;
@@ -58,6 +62,16 @@ public:
     static bool IsXPOrLater();
     // The side bar's theme number for the running style (3 without true colour).
     int DetectTheme() const;
+
+    // The side bar and its Details group while there is a side bar (XP_BAR); null otherwise.
+    TExBar* SideBar() const { return FSideBar; }
+    TExGroup* DetailsGroup() const { return FDetailsGroup; }
+    // Replaces the Details group's items with those `fill` adds (none for an empty `fill`)
+    // and draws the side bar again; nothing while there is no side bar.
+    void SetDetails(const std::function<void(TExGroup& details)>& fill);
+    // A side bar task: 1 Preview, 2 Remove, 3 Clear all, 5 and 6 the rotations, each through
+    // its action (nothing while the action is disabled); 4 opens the Add menu at the mouse.
+    void XPBarItemClick(int id);
 
     // The parts the window is made of.
     TMainActions& Actions() const { return *FActions; }
@@ -105,6 +119,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateMainPanel();
@@ -119,8 +134,11 @@ private:
 
     // Dresses the side bar for the theme; nothing while there is no side bar.
     void ApplyTheme(int theme);
-    // Builds the side bar at the left edge.
+    // Builds the side bar at the left edge (again, when there is one).
     void CreateSideBar();
+    void AddPictureTasks();
+    // A task whose action has no part to carry it out is shown disabled, as the action is.
+    void UpdatePictureTasks();
     void ThemeChanged();
 
     void ShowHideOptionsExecute();
@@ -134,10 +152,22 @@ private:
 
     bool FXPFlag = false;
     bool FWizardOpen = false;
-    // The side bar once it has been built.
-    QWidget* FSideBar = nullptr;
     TImageList FImageList32{32, 32};
     TImageList FImageList16{16, 16};
+
+    // The side bar and its groups while it exists; its pictures, one per theme, and the group
+    // icons, one per theme number.
+    TExBar* FSideBar = nullptr;
+    TExGroup* FPictureTasks = nullptr;
+    TExGroup* FDetailsGroup = nullptr;
+    QImage FBlueImg;
+    QImage FOliveImg;
+    QImage FSilverImg;
+    QImage FBlueBgImg;
+    QImage FOliveBgImg;
+    QImage FSilverBgImg;
+    TImageList FIcons32{32, 32};
+    bool FShownOnce = false;
 
     TBusyFlag* FBusy = nullptr;
     TShellOpen* FShellOpen = nullptr;
@@ -149,6 +179,7 @@ private:
     TRunController* FRuns = nullptr;
     TFileListServer* FFileListServer = nullptr;
 
+    QHBoxLayout* FClientLayout = nullptr;
     QWidget* FBottomPanel = nullptr;
     QLabel* FUpImage = nullptr;
     QLabel* FDownImage = nullptr;
