@@ -11,6 +11,7 @@
 #include "platform/ShellOpen.h"
 #include "processing/OutputNaming.h"
 #include "settings/Settings.h"
+#include "settings/SettingsRanges.h"
 #include "settings/SettingsStore.h"
 
 #include <QAbstractItemView>
@@ -51,6 +52,13 @@ void TRunController::ProcessFiles(quint8 flags) {
         return;
     }
     FWindow.Options.CollectOptionsPanel(FWindow.Settings);
+    // A name the settings file cut would put the outputs into another folder, and saving it
+    // would lose the one the user wrote.
+    if (!OutputFolderUsable(FWindow.Settings)) {
+        MessageDlg(FWindow.Prompts, QStringLiteral("The output folder's name is too long."),
+                   TPromptIcon::Error, pbOk);
+        return;
+    }
     SaveSettings(FWindow.Settings, FWindow.IniPath);
     // The run's watermark lives as long as the run.
     std::unique_ptr<TMagickImage> watermark;

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "processing/OutputNaming.h"
 #include "processing/RunHost.h"
+#include "settings/SettingsRanges.h"
 
 #include <QImageReader>
 
@@ -45,7 +46,7 @@ bool SizeEnabled(const TSettings& settings, int sizeIndex) {
 TImageThread::TImageThread(quint8 flags, const TSettings& settings, TMagickImage* source,
                            const TMagickImage* watermark)
     : FFlags(flags)
-    , FSettings(settings)
+    , FSettings(UsableSettings(settings))
     , FSource(source)
     , FWatermark(watermark) {}
 
@@ -147,8 +148,31 @@ void TImageThread::ProcessImage(const QString& sourcePath) {
     ProcessLoadedImage(sourcePath);
 }
 
+bool TImageThread::CanCascade() const {
+    if (FFlags & RunDecorationFlags)
+        return false;
+    if (!(FFlags & RunFit))
+        return true;
+    // A size is made from the one before only when that one is at least as large: never
+    // enlarged from a smaller output.
+    QSize previous;
+    for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail}) {
+        if (!SizeDue(sizeIndex))
+            continue;
+        const QSize box = SizeBox(FSettings, sizeIndex);
+        const QSize from = previous.isValid() ? previous : FSourceSize;
+        const QSize next = FitToBox(from.width(), from.height(), box.width(), box.height());
+        if (previous.isValid() &&
+            (next.width() > previous.width() || next.height() > previous.height()))
+            return false;
+        previous = next;
+    }
+    return true;
+}
+
 void TImageThread::ProcessLoadedImage(const QString& sourcePath) {
     FSourceFitted = false;
+    FCascade = CanCascade();
     int unwritten = 0;
     for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
         if (SizeDue(sizeIndex) &&
@@ -168,7 +192,7 @@ bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool co
     // the sizes cascade from one another.
     std::unique_ptr<TMagickImage> copy;
     TMagickImage* work = FSource;
-    if (FFlags & RunDecorationFlags) {
+    if (!FCascade) {
         copy = std::make_unique<TMagickImage>();
         copy->Assign(*FSource);
         work = copy.get();

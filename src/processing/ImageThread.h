@@ -46,8 +46,9 @@ struct TRunResult {
 // loop over the host's list. It owns only the source image it creates for a run.
 class TImageThread {
 public:
-    // The job works on its own copy of the settings, taken now: the window and its options
-    // stay live during a run, and a run's own overrides must never reach the user's record.
+    // The job works on its own copy of the settings, taken now, with every value inside its
+    // editors' range: the window and its options stay live during a run, and a run's own
+    // overrides must never reach the user's record.
     // `source` is the image every file is loaded into; none lets Run create its own.
     TImageThread(quint8 flags, const TSettings& settings, TMagickImage* source,
                  const TMagickImage* watermark);
@@ -78,6 +79,9 @@ private:
     // Produces one size from the source image; false when no file was written.
     bool ProcessSize(const QString& sourcePath, int sizeIndex, bool collect);
     bool SizeDue(int sizeIndex) const;
+    // Without decorations, sizes that shrink one after another are made each from the one
+    // before, which is faster.
+    bool CanCascade() const;
 
     // What loading a source needs of the settings, copied so that a load can run on another
     // thread while the window (and its settings) stay live.
@@ -115,6 +119,8 @@ private:
     // The source's size as the file holds it, which a reduced decode does not change.
     QSize FSourceSize;
     bool FSourceFitted = false;
+    // The sizes are made one from another rather than each from the source.
+    bool FCascade = true;
 };
 
 // The size a JPEG of fileSize is decoded at when its largest output is `largest`: half the

@@ -26,3 +26,17 @@ const QStringList& GravityNames() {
     };
     return names;
 }
+
+const QStringList& OutputFormatItems() {
+    static const QStringList items = {QStringLiteral("JPG"), QStringLiteral("PNG"),
+                                      QStringLiteral("BMP"), QStringLiteral("GIF")};
+    return items;
+}
+
+int OutputFormatIndex(const QString& format) {
+    const QStringList& items = OutputFormatItems();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].compare(format, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}

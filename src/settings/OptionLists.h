@@ -9,3 +9,8 @@ const QStringList& ComposeOperatorNames();
 // Item texts of the annotation anchor choice; the index is the gravity number stored in
 // ANNOTATION_GRAVITY.
 const QStringList& GravityNames();
+
+// The output formats, whose text is stored as OUTPUT_FORMAT.
+const QStringList& OutputFormatItems();
+// The format list's item equal to the format without regard to case; -1 when none is.
+int OutputFormatIndex(const QString& format);

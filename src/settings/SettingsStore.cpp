@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -88,9 +89,10 @@ void ReadKey(const TIniFile& ini, const TKey& key, const TSettings& defaults, TS
                        settings.*f = static_cast<TColor>(ini.ReadInteger(
                            OptionsSection, key.Name, static_cast<int>(defaults.*f)));
                    },
+                   // A byte keeps the nearest value it can hold, never a wrapped one.
                    [&](quint8 TSettings::*f) {
-                       settings.*f = static_cast<quint8>(
-                           ini.ReadInteger(OptionsSection, key.Name, defaults.*f));
+                       settings.*f = static_cast<quint8>(std::clamp(
+                           ini.ReadInteger(OptionsSection, key.Name, defaults.*f), 0, 255));
                    },
                },
                key.Field);

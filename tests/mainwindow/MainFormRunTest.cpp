@@ -500,4 +500,25 @@ TEST_F(MainFormRunTest, AnEmailRunHandsTheEmailSizeToTheMailClient) {
     EXPECT_FALSE(OpenerAsked(*form)) << "an e-mail run opens no folder";
 }
 
+TEST_F(MainFormRunTest, AnOutputFolderTheFileCutIsNeverUsed) {
+    const QStringList photos = WritePhotos(2);
+    // Longer than the settings file gives back: read cut, it would name a sibling folder.
+    const QString folder = Output() + QString(2100, QLatin1Char('d')) + QLatin1Char('/');
+    const QByteArray ini = "[Options]\nOUTPUT_FOLDER=" + folder.toUtf8() + "\n";
+    FBox.WriteText(QStringLiteral("program/Zoravel.ini"), ini);
+    TScriptedPrompts prompts;
+    auto form = MakeForm(prompts, photos);
+    prompts.AnswerMessage(pbOk);
+    form->Action(TActionId::ProcessImages)->trigger();
+
+    ASSERT_EQ(prompts.Calls().size(), 1);
+    EXPECT_EQ(prompts.Calls()[0].MessageRequest.Text,
+              QStringLiteral("The output folder's name is too long."));
+    EXPECT_EQ(prompts.Calls()[0].MessageRequest.Icon, TPromptIcon::Error);
+    EXPECT_EQ(form->EntryCount(), 2) << "nothing was processed";
+    EXPECT_TRUE(QDir(Output()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(FileBytes(Ini()), ini) << "the file keeps the name the user wrote";
+    EXPECT_TRUE(form->StopProcessing());
+}
+
 } // namespace

@@ -261,6 +261,30 @@ TEST_F(ImageThreadTest, UnreadableImagesAndUnwritableFoldersFailTheImage) {
     EXPECT_FALSE(QFileInfo::exists(FSettings.OUTPUT_FOLDER));
 }
 
+TEST_F(ImageThreadTest, ValuesOutsideTheirRangeAreUsedAsTheEditorsWouldShowThem) {
+    const QString photo = FBox.WriteImage(QStringLiteral("p.png"), 800, 600);
+    // As a settings file written by hand may hold them.
+    FSettings.MEDIUM_WIDTH = 0;
+    FSettings.THUMB_WIDTH = -5;
+    FSettings.OUTPUT_FORMAT = QStringLiteral("x");
+    FSettings.JPG_QUALITY = 250;
+    Process(RunFit, photo);
+    EXPECT_EQ(SizeOf(Output(QStringLiteral("Large"), QStringLiteral("Large_p.jpg"))),
+              QSize(600, 450));
+    EXPECT_EQ(SizeOf(Output(QStringLiteral("Medium"), QStringLiteral("Medium_p.jpg"))),
+              QSize(1, 1));
+    EXPECT_EQ(SizeOf(Output(QStringLiteral("Thumbnail"), QStringLiteral("Thumb_p.jpg"))),
+              QSize(1, 1));
+    EXPECT_EQ(JpegQuality(Output(QStringLiteral("Large"), QStringLiteral("Large_p.jpg"))), 100);
+
+    // A size after a smaller one is made from the source, not enlarged from that one.
+    FSettings.THUMB_WIDTH = 100;
+    Process(RunFit, photo);
+    EXPECT_EQ(SizeOf(Output(QStringLiteral("Thumbnail"), QStringLiteral("Thumb_p.jpg"))),
+              QSize(100, 75));
+    EXPECT_EQ(FSettings.MEDIUM_WIDTH, 0) << "the record keeps what it holds";
+}
+
 TEST_F(ImageThreadTest, ReducedJpegDecodingKeepsSizesAndPicture) {
     const QString photo = FBox.File(QStringLiteral("camera.jpg"));
     ASSERT_TRUE(MakePhoto(4000, 3000).save(photo, "JPEG", 90));

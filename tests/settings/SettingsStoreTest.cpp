@@ -2,6 +2,7 @@
 #include "platform/DesktopFolder.h"
 #include "settings/IniFile.h"
 #include "settings/OptionLists.h"
+#include "settings/SettingsRanges.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -200,6 +201,9 @@ TEST(SettingsStore, ValuesAreDecodedAsWritten) {
         {"BORDER_COLOR=255", [](const TSettings& s) { return s.BORDER_COLOR == 0x0000FF; }},
         {"BORDER_COLOR=0xFF0000", [](const TSettings& s) { return s.BORDER_COLOR == 0xFF0000; }},
         {"LIST_ICONS=1", [](const TSettings& s) { return s.LIST_ICONS == 1; }},
+        // A byte holds the nearest value it can, never a wrapped one (300 would be 44).
+        {"LIST_ICONS=300", [](const TSettings& s) { return s.LIST_ICONS == 255; }},
+        {"LIST_ICONS=-7", [](const TSettings& s) { return s.LIST_ICONS == 0; }},
         {"OUTPUT_FORMAT=", [](const TSettings& s) { return s.OUTPUT_FORMAT.isEmpty(); }},
         {"CUSTOM_PREFIX= web- ", [](const TSettings& s) { return s.CUSTOM_PREFIX == "web-"; }},
         {"OUTPUT_FOLDER=/data/out/",
@@ -215,6 +219,61 @@ TEST(SettingsStore, ValuesAreDecodedAsWritten) {
         LoadSettings(settings, path);
         EXPECT_TRUE(c.Holds(settings));
     }
+}
+
+TEST(SettingsRanges, UseIsWithinTheEditorsRangesAndTheRecordKeepsItsValues) {
+    TSettings raw;
+    raw.JPG_QUALITY = 250;
+    raw.THUMB_WIDTH = -5;
+    raw.MEDIUM_WIDTH = 0;
+    raw.LARGE_HEIGHT = 99999;
+    raw.EMAIL_DIMENSION = 7;
+    raw.BORDER_WIDTH = 0;
+    raw.OUTPUT_FORMAT = QStringLiteral("TIFF");
+    raw.LIST_ICONS = 44;
+    raw.MAX_SIZE = 3;
+    raw.WATERMARK_X = -1;
+    raw.WATERMARK_OPERATOR = 99;
+    raw.ANNOTATION_Y = 123456;
+    raw.ANNOTATION_GRAVITY = -2;
+    raw.ANNOTATION_FONT_SIZE = 0;
+    const TSettings kept = raw;
+    const TSettings usable = UsableSettings(raw);
+    EXPECT_EQ(raw, kept);
+
+    TSettings expected = raw;
+    expected.JPG_QUALITY = 100;
+    expected.THUMB_WIDTH = 1;
+    expected.MEDIUM_WIDTH = 1;
+    expected.LARGE_HEIGHT = 10000;
+    expected.EMAIL_DIMENSION = 2;
+    expected.BORDER_WIDTH = 1;
+    expected.OUTPUT_FORMAT = QStringLiteral("JPG");
+    expected.LIST_ICONS = 1;
+    expected.MAX_SIZE = 10;
+    expected.WATERMARK_X = 0;
+    expected.WATERMARK_OPERATOR = 31;
+    expected.ANNOTATION_Y = 10000;
+    expected.ANNOTATION_GRAVITY = 0;
+    expected.ANNOTATION_FONT_SIZE = 1;
+    EXPECT_EQ(usable, expected);
+
+    // Values an editor may store stay as they are.
+    EXPECT_EQ(UsableSettings(Changed()), Changed());
+    const std::pair<const char*, const char*> formats[] = {
+        {"", "JPG"}, {"jpeg", "JPG"}, {"png", "png"}, {"Gif", "Gif"}};
+    for (const auto& [stored, used] : formats) {
+        TSettings settings;
+        settings.OUTPUT_FORMAT = QString::fromLatin1(stored);
+        EXPECT_EQ(UsableSettings(settings).OUTPUT_FORMAT, QLatin1String(used)) << stored;
+    }
+
+    TSettings folder;
+    folder.OUTPUT_FOLDER = QStringLiteral("/out/");
+    EXPECT_TRUE(OutputFolderUsable(folder));
+    folder.OUTPUT_FOLDER =
+        QLatin1Char('/') + QString(TIniFile::MaxStringLength - 1, QLatin1Char('d'));
+    EXPECT_FALSE(OutputFolderUsable(folder)) << "as long as the file gives back: maybe cut";
 }
 
 TEST(SettingsStore, HandEditedFileReadsAndKeepsItsOtherParts) {

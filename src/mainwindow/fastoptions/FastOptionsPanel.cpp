@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString OutputFolderCaption = QStringLiteral("Select Output Folder");
@@ -317,7 +319,8 @@ void TFastOptionsPanel::FillOptionsPanel(const TSettings& settings) {
     FBorderUseCB->setChecked(settings.BORDER_USE);
     BorderUseCBClick();
 
-    FOutputFormatCB->setCurrentIndex(OutputFormatIndex(settings.OUTPUT_FORMAT));
+    // An unknown format shows as JPG, what a run writes for it.
+    FOutputFormatCB->setCurrentIndex(std::max(0, OutputFormatIndex(settings.OUTPUT_FORMAT)));
     OutputFormatCBChange();
 
     FOutputDimCB->setCurrentIndex(ShownLarge);

@@ -4,20 +4,6 @@
 
 #include <algorithm>
 
-const QStringList& OutputFormatItems() {
-    static const QStringList items = {QStringLiteral("JPG"), QStringLiteral("PNG"),
-                                      QStringLiteral("BMP"), QStringLiteral("GIF")};
-    return items;
-}
-
-int OutputFormatIndex(const QString& format) {
-    const QStringList& items = OutputFormatItems();
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i].compare(format, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 bool QualityShown(const QString& formatText) {
     return formatText == QLatin1String("JPG");
 }

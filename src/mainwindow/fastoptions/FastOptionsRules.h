@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "settings/OptionLists.h"
 #include "settings/Settings.h"
 
 #include <QColor>
@@ -9,10 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-// The items of the output format list, whose text is stored as OUTPUT_FORMAT.
-const QStringList& OutputFormatItems();
-// The format list's item equal to the format without regard to case; -1 when none is.
-int OutputFormatIndex(const QString& format);
 // The quality box belongs to JPG only.
 bool QualityShown(const QString& formatText);
 

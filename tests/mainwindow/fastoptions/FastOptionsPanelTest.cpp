@@ -273,14 +273,16 @@ TEST_F(FastOptionsPanel, ShowSizeValuesOfEachSize) {
 }
 
 TEST_F(FastOptionsPanel, FormatSelectionAndQualityVisibility) {
+    // An empty or unknown format shows, and is stored, as JPG: what a run writes for it.
     const struct {
         const char* Stored;
         int Index;
+        int Shown;
         bool Quality;
         const char* Collected;
     } cases[] = {
-        {"png", 1, false, "PNG"}, {"TIFF", -1, false, ""}, {"jpg", 0, true, "JPG"},
-        {"Bmp", 2, false, "BMP"}, {"", -1, false, ""},     {"JPEG", -1, false, ""},
+        {"png", 1, 1, false, "PNG"}, {"TIFF", -1, 0, true, "JPG"}, {"jpg", 0, 0, true, "JPG"},
+        {"Bmp", 2, 2, false, "BMP"}, {"", -1, 0, true, "JPG"},     {"JPEG", -1, 0, true, "JPG"},
     };
     auto* list = Control<QComboBox>("OutputFormatCB");
     for (const auto& c : cases) {
@@ -288,7 +290,7 @@ TEST_F(FastOptionsPanel, FormatSelectionAndQualityVisibility) {
         EXPECT_EQ(OutputFormatIndex(QString::fromUtf8(c.Stored)), c.Index);
         Record.OUTPUT_FORMAT = QString::fromUtf8(c.Stored);
         Panel.FillOptionsPanel(Record);
-        EXPECT_EQ(list->currentIndex(), c.Index);
+        EXPECT_EQ(list->currentIndex(), c.Shown);
         EXPECT_EQ(!Control<QSpinBox>("JPGQualitySE")->isHidden(), c.Quality);
         EXPECT_EQ(!Control<QLabel>("JPGQualityLabel")->isHidden(), c.Quality);
         TSettings collected;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+// The settings as a run and the image list use them: every value inside the range its
+// editors allow, the output format one of the list's (JPG for an empty or unknown one, a known one
+// as it is spelt). The
+// record itself keeps what the file holds until an editor stores a value.
+TSettings UsableSettings(const TSettings& settings);
+
+// Whether the output folder can be used as it stands: a name as long as the settings file
+// gives back may have been cut there, and would send the outputs into another folder.
+bool OutputFolderUsable(const TSettings& settings);
