@@ -4,12 +4,15 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -85,13 +88,30 @@ TImageListView::TImageListView(TPrompts& prompts, QWidget* parent)
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
-    const int widths[TEntryListModel::ColumnCount] = {180, 45, 80, 180};
+    const std::array<int, TEntryListModel::ColumnCount> widths = {180, 45, 80, 180};
     for (int column = 0; column < TEntryListModel::ColumnCount; ++column)
         FDetailsView->setColumnWidth(column, widths[column]);
     connect(header, &QHeaderView::sectionClicked, this, &TImageListView::ListViewColumnClick);
 
+    // Columns follow what they show as entries come, never narrower than designed; the user
+    // can still resize them.
+    FColumnFit = new QTimer(this);
+    FColumnFit->setSingleShot(true);
+    FColumnFit->setInterval(0);
+    connect(FColumnFit, &QTimer::timeout, this, [this, widths] {
+        const QAbstractItemView* view = FDetailsView;
+        for (int column = 0; column < TEntryListModel::ColumnCount; ++column)
+            FDetailsView->setColumnWidth(column,
+                                         std::max(widths[column], view->sizeHintForColumn(column)));
+    });
+    connect(&FItems, &QAbstractItemModel::rowsInserted, FColumnFit, qOverload<>(&QTimer::start));
+    connect(&FItems, &QAbstractItemModel::modelReset, FColumnFit, qOverload<>(&QTimer::start));
+
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FThumbnailView),
                                     static_cast<QAbstractItemView*>(FDetailsView)}) {
+        // Select All is an action of the window, disabled there; the views must not do it
+        // on their own.
+        view->installEventFilter(this);
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { ImagePreview(); });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& position) { ContextPopup(view, position); });
@@ -110,6 +130,15 @@ TImageListView::~TImageListView() {
     delete FThumbnailView;
     delete FDetailsView;
     delete FSelection;
+}
+
+bool TImageListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QAbstractItemView* TImageListView::CurrentView() const {

@@ -13,6 +13,7 @@ class QItemSelectionModel;
 class QListView;
 class QMenu;
 class QStackedLayout;
+class QTimer;
 class QTreeView;
 class TPrompts;
 
@@ -75,6 +76,9 @@ public:
     // busy, without exactly one selected, or when the copy cannot be made.
     void RotateSelected(TRotateDirection direction);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The list sets the window's busy flag around a change the window must not follow.
     void StopProcessingSet(bool stopProcessing);
@@ -102,4 +106,5 @@ private:
     QListView* FThumbnailView = nullptr;
     QTreeView* FDetailsView = nullptr;
     QItemSelectionModel* FSelection = nullptr;
+    QTimer* FColumnFit = nullptr;
 };

@@ -117,17 +117,17 @@ void TMainActions::CreateMenus() {
     using A = TActionId;
     constexpr auto i = Index;
 
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     fill(file,
          {i(A::AddFile), i(A::AddFolderAct), i(A::AddTwainFiles), -1, i(A::RemoveFile),
           i(A::ClearAll), -1, i(A::ImagePreview), i(A::ImageRotateLeft), i(A::ImageRotateRight)});
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     fill(edit,
          {i(A::EditPaste), i(A::EditSelectAll), -1, i(A::ProcessImages), i(A::EmailImages),
           i(A::ScreenSaverImages), i(A::ZVWizard), i(A::PauseProcessing), -1, i(A::Defaults)});
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     fill(help, {i(A::Help), i(A::About), -1, i(A::HelpSupport), i(A::HelpContactUs)});
 

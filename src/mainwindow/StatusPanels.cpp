@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<int, 3> PanelWidths = {250, 150, 300};
@@ -32,8 +34,19 @@ TStatusPanels::TStatusPanels(QStatusBar* bar)
 }
 
 void TStatusPanels::ShowFileCount(int done, int total) {
-    FPanels[1]->setText(QString::asprintf(" Files processed: %d of %d", done, total));
+    SetPanelText(1, QString::asprintf(" Files processed: %d of %d", done, total));
     FPanels[1]->repaint();
+}
+
+void TStatusPanels::SetPanelText(int index, const QString& text) {
+    QLabel* panel = FPanels[index];
+    panel->setText(text);
+    // Wide enough for its text at the running font, never narrower than designed.
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() +
+                       panel->fontMetrics().averageCharWidth();
+    const int width = std::max(PanelWidths[index], needed);
+    if (panel->width() != width)
+        panel->setFixedWidth(width);
 }
 
 void TStatusPanels::ShowProgressBar() {
@@ -57,7 +70,7 @@ void TStatusPanels::HideProgressBar() {
 }
 
 void TStatusPanels::ShowHint(const QString& hint) {
-    FPanels[0]->setText(HintPanelText(hint));
+    SetPanelText(0, HintPanelText(hint));
 }
 
 QString TStatusPanels::PanelText(int index) const {

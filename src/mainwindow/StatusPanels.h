@@ -27,6 +27,8 @@ public:
     QProgressBar* ProgressBar() const { return FProgressBar; }
 
 private:
+    void SetPanelText(int index, const QString& text);
+
     QStatusBar* FBar;
     std::array<QLabel*, 3> FPanels{};
     QProgressBar* FProgressBar = nullptr;

@@ -17,6 +17,11 @@ QRect FitWindowBounds(const QRect& stored, const QRect& desktop, QSize minimum,
     QRect bounds = stored;
     bounds.setWidth(std::max(minimum.width(), std::min(bounds.width(), desktop.width())));
     bounds.setHeight(std::max(minimum.height(), std::min(bounds.height(), desktop.height())));
+    // A window cut down to the desktop's size is placed wholly on it.
+    if (stored.width() > desktop.width())
+        bounds.moveLeft(desktop.left());
+    if (stored.height() > desktop.height())
+        bounds.moveTop(desktop.top());
     const QRect grip(bounds.left(), bounds.top(), bounds.width(), GripHeight);
     const QRect onDesktop = grip.intersected(desktop);
     if (onDesktop.width() >= std::min(GripWidth, bounds.width()) &&

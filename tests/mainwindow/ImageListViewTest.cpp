@@ -473,4 +473,22 @@ TEST_F(ImageListViewTest, DetailsShowFourColumnsAndThumbnailsTheNames) {
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("beach"));
 }
 
+TEST_F(ImageListViewTest, ColumnsWidenToWhatTheyShowAndCtrlASelectsNothing) {
+    const QString deep =
+        QStringLiteral("a rather long folder name/") + QString(60, QLatin1Char('x'));
+    Window.Add({Box.WriteImage(deep + QStringLiteral("/beach.png"), 8, 4)});
+    QTreeView* details = View.DetailsView();
+    EXPECT_EQ(details->header()->sectionResizeMode(3), QHeaderView::Interactive);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return details->columnWidth(3) > 180; }, 5000));
+    const QString folder = View.Items().index(0, 3).data().toString();
+    EXPECT_GE(details->columnWidth(3), details->fontMetrics().horizontalAdvance(folder));
+    EXPECT_EQ(details->columnWidth(1), 45) << "never narrower than designed";
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details),
+                                    static_cast<QAbstractItemView*>(View.ThumbnailView())}) {
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(View.SelectedCount(), 0) << "Select All is the window's, and disabled";
+    }
+}
+
 } // namespace

@@ -289,7 +289,8 @@ TEST_F(MainFormTest, MenusHoldTheirActionsInOrder) {
     QStringList titles;
     for (const QAction* top : form->menuBar()->actions())
         titles << top->text();
-    EXPECT_EQ(titles, QStringList({"File", "Edit", "Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Help"}))
+        << "Alt+F, Alt+E and Alt+H open them";
     const QList<QAction*> tops = form->menuBar()->actions();
     EXPECT_EQ(names(tops[0]->menu()), QStringList({"AddFile", "AddFolderAct", "AddTwainFiles", "-",
                                                    "RemoveFile", "ClearAll", "-", "ImagePreview",
@@ -430,6 +431,16 @@ TEST_F(MainFormTest, FileCountAndProgressBarUseTheirPanels) {
     const QWidget* third = form->statusBar()->findChild<QWidget*>(QStringLiteral("StatusPanel2"));
     EXPECT_EQ(bar->geometry(), third->geometry());
     EXPECT_EQ(bar->geometry().width(), 300);
+
+    // A long count widens its panel so that nothing of it is cut.
+    auto* count = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->width(), 150);
+    form->ShowFileCount(1100, 1100);
+    const QString text = form->StatusPanelText(1);
+    EXPECT_GE(count->contentsRect().width(), count->fontMetrics().horizontalAdvance(text));
+    form->ShowFileCount(1, 2);
+    EXPECT_EQ(count->width(), 150) << "never narrower than designed";
 }
 
 TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {

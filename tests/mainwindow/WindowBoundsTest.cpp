@@ -17,6 +17,8 @@ TEST(WindowBoundsTest, StoredBoundsAreKeptWithinReach) {
         {"partly beyond the right edge", {900, 50, 800, 600}, {900, 50, 800, 600}},
         {"smaller than the minimum", {10, 10, 300, 200}, {10, 10, 760, 350}},
         {"larger than the desktop", {0, 0, 5000, 3000}, {0, 0, 1280, 800}},
+        {"larger than the desktop, moved in", {10, 10, 1600, 1200}, {0, 0, 1280, 800}},
+        {"wider than the desktop", {40, 60, 1600, 600}, {0, 60, 1280, 600}},
         {"wholly off to the right", {3000, 50, 800, 600}, fallback},
         {"wholly above", {100, -900, 800, 600}, fallback},
         {"title row above the desktop", {100, -300, 800, 600}, {100, 0, 800, 600}},
