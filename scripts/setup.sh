@@ -9,7 +9,7 @@ packages=(
   libsimpleini-dev libfontconfig-dev
   libsane1 libsane-dev sane-utils
   xdg-utils
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   googletest libgtest-dev libgmock-dev
   xvfb xdotool x11-apps valgrind
   graphicsmagick mate-backgrounds

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -47,6 +49,32 @@ QMessageBox::Icon BoxIcon(TPromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The font's own style name among its family's styles: the dialog shows a style by name, and
+// without one it may pick a slanted face for a regular font.
+QFont WithStyleName(QFont font) {
+    if (!font.styleName().isEmpty())
+        return font;
+    const auto distance = [&](const QFont& face) {
+        // Upright or slanted first, then the weight, then the width.
+        const bool slanted = face.style() != QFont::StyleNormal;
+        return (slanted != font.italic() ? 100000 : 0) +
+               std::abs(face.weight() - font.weight()) * 10 +
+               std::abs(face.stretch() - QFont::Unstretched);
+    };
+    QString best;
+    int bestDistance = 0;
+    for (const QString& style : QFontDatabase::styles(font.family())) {
+        const int d = distance(QFontDatabase::font(font.family(), style, 12));
+        if (best.isEmpty() || d < bestDistance) {
+            best = style;
+            bestDistance = d;
+        }
+    }
+    if (!best.isEmpty())
+        font.setStyleName(best);
+    return font;
+}
+
 // The font dialog with a colour choice beside the effects, as the annotation needs both.
 class TFontColourDialog : public QDialog {
 public:
@@ -54,10 +82,14 @@ public:
         : QDialog(parent)
         , FColour(initial.Colour) {
         setWindowTitle(QCoreApplication::translate("TPrompts", "Font"));
-        FFonts = new QFontDialog(initial.Font, this);
+        FFonts = new QFontDialog(WithStyleName(initial.Font), this);
         FFonts->setWindowFlags(Qt::Widget);
         FFonts->setOptions(QFontDialog::NoButtons | QFontDialog::ScalableFonts |
                            QFontDialog::DontUseNativeDialog);
+        // The embedded dialog takes Enter and Escape itself and would only hide its own
+        // lists; they answer for this dialog instead.
+        connect(FFonts, &QDialog::accepted, this, &QDialog::accept);
+        connect(FFonts, &QDialog::rejected, this, &QDialog::reject);
         FColourButton = new QPushButton(this);
         connect(FColourButton, &QPushButton::clicked, this, [this] {
             const QColor chosen = QColorDialog::getColor(FColour, this);

@@ -16,7 +16,7 @@ QStringList TestFontFiles() {
 
 TEST(FontConfig, EveryInstalledFileMapsToItsFaceAndBack) {
     const QStringList files = TestFontFiles();
-    ASSERT_EQ(files.size(), 18);
+    ASSERT_EQ(files.size(), 19);
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
         const QString path = TestFontFile(name);
@@ -26,7 +26,8 @@ TEST(FontConfig, EveryInstalledFileMapsToItsFaceAndBack) {
         EXPECT_TRUE(font->Family.startsWith(QStringLiteral("DejaVu")) ||
                     font->Family.startsWith(QStringLiteral("Liberation")));
         EXPECT_EQ(font->Bold, name.contains(QStringLiteral("Bold")));
-        EXPECT_EQ(font->Italic, name.contains(QStringLiteral("Italic")));
+        EXPECT_EQ(font->Italic, name.contains(QStringLiteral("Italic")) ||
+                                    name.contains(QStringLiteral("Oblique")));
         EXPECT_EQ(MatchFontFile(font->Family, font->Bold, font->Italic), path);
     }
 }

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <bit>
@@ -167,6 +169,47 @@ TEST(PromptsTest, TheToolkitMessageBoxAnswersWithThePressedButton) {
                   c.Expected);
         EXPECT_EQ(icon, QMessageBox::Question);
         EXPECT_EQ(offered.size(), std::popcount(c.Buttons));
+    }
+}
+
+TEST(PromptsTest, TheFontDialogKeepsARegularFaceAndAnswersEnterAndEscape) {
+    const TFontDialogChoice initial{QFont(QStringLiteral("DejaVu Sans"), 15), Qt::red};
+    const struct {
+        Qt::Key Key;
+        bool Accepted;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}};
+    for (const auto& c : cases) {
+        TQtPrompts prompts;
+        QTimer presser;
+        presser.setInterval(0);
+        bool pressed = false;
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            presser.stop();
+            // The keys go where the user's focus is when the dialog opens.
+            QApplication::setActiveWindow(dialog);
+            QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            QTest::keyClick(focus, c.Key);
+            pressed = true;
+            // A dialog still open after the key would hang the test; close it.
+            QTimer::singleShot(0, [dialog = QPointer<QWidget>(dialog)] {
+                if (dialog && dialog->isVisible())
+                    dialog->close();
+            });
+        });
+        presser.start();
+        const std::optional<TFontDialogChoice> chosen = prompts.PickFont(initial);
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(chosen.has_value(), c.Accepted) << c.Key;
+        if (chosen) {
+            EXPECT_EQ(chosen->Font.family(), QStringLiteral("DejaVu Sans"));
+            EXPECT_FALSE(chosen->Font.italic()) << "a regular face stays regular";
+            EXPECT_FALSE(chosen->Font.bold());
+            EXPECT_EQ(chosen->Font.pointSize(), 15);
+            EXPECT_EQ(chosen->Colour, QColor(Qt::red));
+        }
     }
 }
 
