@@ -53,6 +53,9 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
     thumbnail.fill(Qt::white);
     const QRect drawn = ThumbnailRect(pictureSize, cell);
     if (!drawn.isEmpty()) {
+        // The bitmap has no alpha: transparent parts would come out black, not the cell's white.
+        if (image.HasAlpha())
+            image.Flatten(0xFFFFFF);
         TBitmap bitmap;
         image.AssignTo(bitmap);
         if (bitmap.isNull())

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,21 @@ TEST_F(ThumbnailTest, AHairlineImageLeavesTheCellWhite) {
     const QImage cell = list.Image(index);
     EXPECT_TRUE(PictureArea(cell).isNull());
     EXPECT_TRUE(FramedInSilver(cell));
+}
+
+TEST_F(ThumbnailTest, TransparentPartsShowTheCellsWhite) {
+    TSandBox box;
+    // Clear all over but for a red square in the middle.
+    QImage picture(84, 84, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(32, 32, 20, 20, Qt::red);
+    const QString path = box.File(QStringLiteral("clear.png"));
+    ASSERT_TRUE(picture.save(path));
+    const QImage cell = RenderThumbnail(path, Cell, TThumbnailDecode::Full);
+    ASSERT_FALSE(cell.isNull());
+    EXPECT_EQ(cell.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(qRed(cell.pixel(42, 42)), 255);
+    EXPECT_LT(qGreen(cell.pixel(42, 42)), 10);
 }
 
 TEST_F(ThumbnailTest, FilesWithoutAPictureGiveTheFailureIndex) {

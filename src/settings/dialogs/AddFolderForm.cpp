@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize ClientSize{268, 301};
@@ -107,7 +109,7 @@ TAddFolderForm::TAddFolderForm(TPrompts& prompts, QWidget* parent)
     FFollowTimer->setSingleShot(true);
     FFollowTimer->setInterval(0);
     connect(FFollowTimer, &QTimer::timeout, this, [this] {
-        FFolderTree->scrollTo(FFolderTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        ShowFolder(FFolderTree->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
     connect(FModel, &QAbstractItemModel::rowsInserted, this, &TAddFolderForm::FollowSelection);
     connect(FModel, &QAbstractItemModel::layoutChanged, this, &TAddFolderForm::FollowSelection);
@@ -133,7 +135,7 @@ TAddFolderForm::~TAddFolderForm() {
 
 void TAddFolderForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FFolderTree->scrollTo(FFolderTree->currentIndex());
+    ShowFolder(FFolderTree->currentIndex(), QAbstractItemView::EnsureVisible);
 }
 
 bool TAddFolderForm::eventFilter(QObject* watched, QEvent* event) {
@@ -167,7 +169,16 @@ void TAddFolderForm::SelectIndex(const QModelIndex& index) {
     FFollowSelection = true;
     FFolderTree->setCurrentIndex(index);
     FFolderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-    FFolderTree->scrollTo(index);
+    ShowFolder(index, QAbstractItemView::EnsureVisible);
+}
+
+void TAddFolderForm::ShowFolder(const QModelIndex& index, QAbstractItemView::ScrollHint hint) {
+    FFolderTree->scrollTo(index, hint);
+    // The tree scrolls sideways to a row's end, which cuts every name at its start; show the
+    // folder's name from its start instead.
+    QScrollBar* sideways = FFolderTree->horizontalScrollBar();
+    const int start = FFolderTree->visualRect(index).left() + sideways->value();
+    sideways->setValue(std::max(0, start - FFolderTree->indentation()));
 }
 
 void TAddFolderForm::SetNewFolderOffered(bool offered) {

@@ -2,6 +2,7 @@
 
 #include "platform/Prompts.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QString>
 
@@ -54,6 +55,8 @@ private:
     void FollowSelection();
     void FolderTreeChange();
     void SelectIndex(const QModelIndex& index);
+    // Brings the folder into sight with its name shown from its start.
+    void ShowFolder(const QModelIndex& index, QAbstractItemView::ScrollHint hint);
 
     TPrompts& FPrompts;
     std::unique_ptr<QFileIconProvider> FIcons;

@@ -122,8 +122,11 @@ TEST(AddFolderForm, OpensAtTheDesktopSelectedAndExpanded) {
 // The tree reads folders in the background; the start folder is in sight once it has.
 TEST(AddFolderForm, StartFolderIsInSightOnceTheTreeHasLoaded) {
     TSandBox box;
-    box.Fill({QStringLiteral("deep/down/below/here/"), QStringLiteral("deep/down/other/"),
-              QStringLiteral("deep/side/")});
+    // A long name beside the path makes the tree wider than its window.
+    box.Fill(
+        {QStringLiteral("deep/down/below/here/"), QStringLiteral("deep/down/other/"),
+         QStringLiteral("deep/side/"),
+         QStringLiteral("deep/down/below/") + QString(120, QLatin1Char('w')) + QLatin1Char('/')});
     const QString start = box.File(QStringLiteral("deep/down/below/here"));
     TScriptedPrompts prompts;
     TAddFolderForm form(prompts);
@@ -131,9 +134,12 @@ TEST(AddFolderForm, StartFolderIsInSightOnceTheTreeHasLoaded) {
     QSignalSpy loaded(controls.Tree->model(), SIGNAL(directoryLoaded(QString)));
     form.OpenAt(start);
     form.show();
+    // In sight, and its name shown from its start rather than cut at the left.
     const auto inSight = [&] {
         const QRect row = controls.Tree->visualRect(controls.Tree->currentIndex());
-        return controls.Tree->viewport()->rect().contains(row.center());
+        const QRect view = controls.Tree->viewport()->rect();
+        return row.top() >= view.top() && row.bottom() <= view.bottom() && row.left() >= 0 &&
+               row.left() < view.width() / 2;
     };
     const QString parent = box.File(QStringLiteral("deep/down/below"));
     EXPECT_TRUE(QTest::qWaitFor(
