@@ -414,6 +414,27 @@ TEST_F(ExBarTest, CtrlHeldKeepsTheHotElement) {
     EXPECT_EQ(Bar().Surface()->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(ExBarTest, AHoverChangeDrawsWhatAWholeDrawingWould) {
+    // Half-transparent icons show it when a group is drawn over itself.
+    Bar().SetGroupIcons(Icons(32, 4, QColor(40, 40, 220, 128)));
+    Bar().SetThemePicture(PatternTheme());
+    Bar().BeginUpdate();
+    TExGroup* tasks = AddTaskGroup(QStringLiteral("Picture Tasks"), 3);
+    tasks->SetIconIndex(1);
+    TExGroup* other = AddTaskGroup(QStringLiteral("More"), 2, 10);
+    other->SetIconIndex(2);
+    Bar().EndUpdate();
+    const QPoint steps[] = {Centre(Task(tasks, 0)->HitRect()), Centre(tasks->HeaderRect()),
+                            Centre(Task(other, 1)->HitRect()), Centre(other->HeaderRect()),
+                            Centre(Task(tasks, 2)->HitRect()), QPoint(2, 2)};
+    for (const QPoint& step : steps) {
+        Move(step);
+        const QImage hovered = Buffer().copy();
+        Bar().Repaint();
+        EXPECT_TRUE(hovered == Buffer()) << step.x() << "," << step.y();
+    }
+}
+
 TEST_F(ExBarTest, TheHotTaskShowsItsHintAndATaskWithoutOneNone) {
     Bar().BeginUpdate();
     TExGroup* group = Bar().Groups().Add(QStringLiteral("Tasks"), true);
