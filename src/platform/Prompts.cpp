@@ -7,14 +7,23 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <array>
@@ -128,6 +137,65 @@ private:
     QColor FColour;
 };
 
+// The open-picture dialog: the toolkit's file dialog with a preview of the current file and
+// room for its names.
+class TPictureFileDialog : public QFileDialog {
+public:
+    static constexpr int PreviewSide = 180;
+
+    TPictureFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter)
+        : QFileDialog(parent, title, folder, filter) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setViewMode(QFileDialog::Detail);
+        FPreview = new QLabel(this);
+        FPreview->setObjectName(QStringLiteral("PicturePreview"));
+        FPreview->setFixedSize(PreviewSide, PreviewSide);
+        FPreview->setAlignment(Qt::AlignCenter);
+        FPreview->setFrameShape(QFrame::StyledPanel);
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(FPreview, 1, grid->columnCount(), grid->rowCount() - 1, 1,
+                            Qt::AlignTop);
+        resize(900, 540);
+        // Names take the room; size, type and date as wide as what they show.
+        if (auto* names = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = names->header();
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column = 1; column < header->count(); ++column)
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+        connect(this, &QFileDialog::currentChanged, this, &TPictureFileDialog::ShowPreview);
+        // A file chosen by its name (typed, or set by the program) is selected, not made
+        // current; it is previewed all the same.
+        if (auto* files = findChild<QListView*>(QStringLiteral("listView")))
+            connect(files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this] { ShowPreview(selectedFiles().value(0)); });
+    }
+
+    const QLabel* Preview() const { return FPreview; }
+
+private:
+    void ShowPreview(const QString& path) {
+        FPreview->clear();
+        // Only regular files are read: a pipe would block, a folder has no picture.
+        if (!QFileInfo(path).isFile())
+            return;
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(
+                size.scaled(QSize(PreviewSide - 8, PreviewSide - 8), Qt::KeepAspectRatio)
+                    .expandedTo(QSize(1, 1)));
+        const QImage picture = reader.read();
+        if (!picture.isNull())
+            FPreview->setPixmap(QPixmap::fromImage(picture.scaled(
+                PreviewSide - 8, PreviewSide - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+
+    QLabel* FPreview;
+};
+
 } // namespace
 
 QString MessageCaption(TPromptIcon icon) {
@@ -198,12 +266,18 @@ TPromptButton TQtPrompts::Message(const TMessageRequest& request) {
 }
 
 QStringList TQtPrompts::OpenFiles(const TOpenFileRequest& request) {
-    const QString filter = ToolkitFileFilter(request.Filter);
-    if (request.Multiple)
-        return QFileDialog::getOpenFileNames(FParent, request.Title, request.InitialFolder, filter);
-    const QString file =
-        QFileDialog::getOpenFileName(FParent, request.Title, request.InitialFolder, filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    QString start = request.InitialFolder.isEmpty() ? FLastFileFolder : request.InitialFolder;
+    // The first time: the user's pictures rather than wherever the program was started from.
+    if (start.isEmpty()) {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        start = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    }
+    TPictureFileDialog dialog(FParent, request.Title, start, ToolkitFileFilter(request.Filter));
+    dialog.setFileMode(request.Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    FLastFileFolder = dialog.directory().absolutePath();
+    return dialog.selectedFiles();
 }
 
 std::optional<QString> TQtPrompts::PickFolder(const TFolderRequest& request) {

@@ -122,4 +122,6 @@ public:
 
 private:
     QWidget* FParent;
+    // Where the last file dialog was left, so the next one opens there while the program runs.
+    QString FLastFileFolder;
 };

@@ -1,14 +1,21 @@
 #include "ScriptedPrompts.h"
+#include "TestSupport.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <bit>
+#include <functional>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -211,6 +218,52 @@ TEST(PromptsTest, TheFontDialogKeepsARegularFaceAndAnswersEnterAndEscape) {
             EXPECT_EQ(chosen->Colour, QColor(Qt::red));
         }
     }
+}
+
+TEST(PromptsTest, TheOpenPictureDialogPreviewsAndReturnsWhereItWasLeft) {
+    TSandBox box;
+    const QString photo = box.WriteImage(QStringLiteral("pictures/photo.png"), 400, 200);
+    const QString other = box.WriteImage(QStringLiteral("elsewhere/b.png"), 10, 10);
+    TQtPrompts prompts;
+    const auto open = [&](const std::function<void(QFileDialog&)>& act) {
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            driver.stop();
+            act(*dialog);
+        });
+        driver.start();
+        return prompts.OpenFiles({QStringLiteral("Add"), QStringLiteral("PNG|*.png"), {}, true});
+    };
+    QString openedIn;
+    const QStringList chosen = open([&](QFileDialog& dialog) {
+        dialog.setDirectory(QFileInfo(photo).absolutePath());
+        auto* preview = dialog.findChild<QLabel*>(QStringLiteral("PicturePreview"));
+        ASSERT_NE(preview, nullptr);
+        // The folder is read in the background; the file can be chosen once it is listed.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog.selectFile(photo);
+                return !preview->pixmap().isNull();
+            },
+            5000));
+        EXPECT_EQ(preview->pixmap().width(), 172) << "the picture fitted into the pane";
+        auto* names = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(names, nullptr);
+        EXPECT_GE(names->header()->sectionSize(0), 300) << "names are readable";
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_EQ(chosen, QStringList{photo});
+    // The next dialog opens where this one was left.
+    open([&](QFileDialog& dialog) {
+        openedIn = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    EXPECT_EQ(openedIn, QFileInfo(photo).absolutePath());
+    EXPECT_NE(openedIn, QFileInfo(other).absolutePath());
 }
 
 } // namespace
