@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,8 @@ namespace {
 
 const QString OutputFolderCaption = QStringLiteral("Select Output Folder");
 const QString WatermarkDialogTitle = QStringLiteral("Watermark image");
+// The annotation's text box grows with its font up to this, which the sheet has room for.
+constexpr int MaxTextBoxHeight = 52;
 
 template <class T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -277,8 +280,9 @@ QWidget* TFastOptionsPanel::CreateAnnotationSheet() {
               "AnnotationActiveCB");
     FAnnotationFontB = Named(new QPushButton(QStringLiteral("Font..."), sheet), "AnnotationFontB");
     FAnnotationTextMemo = Named(new QLineEdit(sheet), "AnnotationTextMemo");
-    // Any font size shows in the same row; the panel does not grow with the font.
-    FAnnotationTextMemo->setFixedHeight(FAnnotationTextMemo->sizeHint().height() + 6);
+    FAnnotationGlyphsLabel = Named(new QLabel(sheet), "AnnotationGlyphsLabel");
+    FAnnotationGlyphsLabel->setWordWrap(true);
+    FAnnotationGlyphsLabel->hide();
     FAnnotationXSE = MakeSpin(PositionSpin, "AnnotationXSE", sheet);
     FAnnotationYSE = MakeSpin(PositionSpin, "AnnotationYSE", sheet);
     FAnnotationGravityCB = Named(new QComboBox(sheet), "AnnotationGravityCB");
@@ -292,8 +296,9 @@ QWidget* TFastOptionsPanel::CreateAnnotationSheet() {
     left->addWidget(FAnnotationTextMemo, 1, 1, 1, 2);
     left->addWidget(MakeLabel(QStringLiteral("Gravity:"), FAnnotationGravityCB, sheet), 2, 0);
     left->addWidget(FAnnotationGravityCB, 2, 1, Qt::AlignLeft);
+    left->addWidget(FAnnotationGlyphsLabel, 3, 0, 1, 3);
     left->setColumnStretch(1, 1);
-    left->setRowStretch(3, 1);
+    left->setRowStretch(4, 1);
 
     auto* layout = Tight(new QHBoxLayout(sheet));
     layout->addLayout(left, 1);
@@ -303,6 +308,8 @@ QWidget* TFastOptionsPanel::CreateAnnotationSheet() {
             &TFastOptionsPanel::AnnotationActiveCBClick);
     connect(FAnnotationFontB, &QPushButton::clicked, this,
             &TFastOptionsPanel::AnnotationFontBClick);
+    connect(FAnnotationTextMemo, &QLineEdit::textChanged, this,
+            &TFastOptionsPanel::ShowMissingCharacters);
     return sheet;
 }
 
@@ -475,8 +482,24 @@ void TFastOptionsPanel::AnnotationFontBClick() {
 }
 
 void TFastOptionsPanel::ShowAnnotationFont() {
-    FAnnotationTextMemo->setFont(ToQFont(FAnnotationFont));
+    // Without merging: the box shows what the output will hold, which uses this font alone.
+    QFont font = ToQFont(FAnnotationFont);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    FAnnotationTextMemo->setFont(font);
+    // Tall enough for the letters, up to what the sheet has room for.
+    const int height = QFontMetrics(font).height() + 8;
+    FAnnotationTextMemo->setFixedHeight(
+        std::clamp(height, FAnnotationTextMemo->minimumSizeHint().height(), MaxTextBoxHeight));
+    ShowMissingCharacters();
     QPalette palette = FAnnotationTextMemo->palette();
     palette.setColor(QPalette::Text, ToQColor(FAnnotationFont.Colour));
     FAnnotationTextMemo->setPalette(palette);
+}
+
+void TFastOptionsPanel::ShowMissingCharacters() {
+    const QString missing =
+        MissingCharacters(FAnnotationTextMemo->text(), ToQFont(FAnnotationFont));
+    FAnnotationGlyphsLabel->setVisible(!missing.isEmpty());
+    FAnnotationGlyphsLabel->setText(
+        QStringLiteral("The font has no letters for \"%1\": they will be missing.").arg(missing));
 }

@@ -87,6 +87,7 @@ private:
     void AnnotationActiveCBClick();
     void AnnotationFontBClick();
     void ShowAnnotationFont();
+    void ShowMissingCharacters();
 
     TSettings& FSettings;
     TPrompts& FPrompts;
@@ -127,6 +128,7 @@ private:
     QCheckBox* FAnnotationActiveCB;
     QPushButton* FAnnotationFontB;
     QLineEdit* FAnnotationTextMemo;
+    QLabel* FAnnotationGlyphsLabel;
     QSpinBox* FAnnotationXSE;
     QSpinBox* FAnnotationYSE;
     QComboBox* FAnnotationGravityCB;

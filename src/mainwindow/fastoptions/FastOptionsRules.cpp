@@ -1,5 +1,7 @@
 #include "mainwindow/fastoptions/FastOptionsRules.h"
 
+#include <QRawFont>
+
 #include "processing/ImageThread.h"
 
 #include <algorithm>
@@ -74,4 +76,19 @@ quint8 AddDecorationFlags(quint8 flags, bool border, bool watermark, bool annota
     if (annotation)
         flags |= RunAnnotation;
     return flags;
+}
+
+QString MissingCharacters(const QString& text, const QFont& font) {
+    QFont alone = font;
+    alone.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(alone);
+    QString missing;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isSpace(c) || !QChar::isPrint(c))
+            continue;
+        const QString character = QString::fromUcs4(&c, 1);
+        if ((!raw.isValid() || !raw.supportsCharacter(c)) && !missing.contains(character))
+            missing += character;
+    }
+    return missing;
 }

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -53,6 +54,10 @@ QRect SampleInnerRect(QSize shape, int penWidth);
 // Colours are stored as 0x00BBGGRR.
 QColor ToQColor(TColor colour);
 TColor ToTColor(const QColor& colour);
+
+// The characters of the text the font has no glyph for, each once, in text order; the image
+// library draws with that one font, so they would be missing from the output.
+QString MissingCharacters(const QString& text, const QFont& font);
 
 // The run flags with the decorations whose check boxes are ticked.
 quint8 AddDecorationFlags(quint8 flags, bool border, bool watermark, bool annotation);

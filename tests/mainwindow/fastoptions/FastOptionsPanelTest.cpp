@@ -646,4 +646,38 @@ TEST_F(FastOptionsPanel, FontDialogChangesTheTextBoxAtOnceAndTheKeysAtCollect) {
     EXPECT_EQ(Record.ANNOTATION_FONT_COLOR, 0x00FF0000u);
 }
 
+TEST_F(FastOptionsPanel, TheTextBoxShowsWhatTheOutputWillHold) {
+    const QFont sans(QStringLiteral("DejaVu Sans"));
+    const QFont serif(QStringLiteral("Liberation Serif"));
+    const struct {
+        const char* Text;
+        const QFont& Font;
+        const char* Missing;
+    } cases[] = {
+        {"Grüße, Ünïcode", sans, ""},
+        {"日本 and 日本", sans, "日本"},
+        {"Ωmega ☃", serif, "☃"},
+        {"", sans, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MissingCharacters(QString::fromUtf8(c.Text), c.Font),
+                  QString::fromUtf8(c.Missing))
+            << c.Text;
+
+    Record.ANNOTATION_FONT_NAME = TestFontFile(QStringLiteral("DejaVuSans.ttf"));
+    Record.ANNOTATION_FONT_SIZE = 24;
+    Panel.FillOptionsPanel(Record);
+    auto* text = Control<QLineEdit>("AnnotationTextMemo");
+    auto* warning = Control<QLabel>("AnnotationGlyphsLabel");
+    EXPECT_EQ(text->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging)
+        << "no other font fills in letters the output will not have";
+    EXPECT_GE(text->contentsRect().height(), QFontMetrics(text->font()).height())
+        << "24 pt letters are not clipped";
+    text->setText(QStringLiteral("Sunset"));
+    EXPECT_TRUE(warning->isHidden());
+    text->setText(QString::fromUtf8("夕日 Sunset"));
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_TRUE(warning->text().contains(QString::fromUtf8("夕日")));
+}
+
 } // namespace
