@@ -111,7 +111,7 @@ public:
     bool StopRequested() const override { return false; }
     void LeaveRunningState() override {}
     QString ScreenSaverFolder() const override { return {}; }
-    void ShowReport(const QStringList& failures) override { Failures = failures; }
+    void ShowReport(const TFailures& failures) override { Failures = FailedPaths(failures); }
 
     std::vector<double> Times;
     QStringList Failures;

@@ -8,7 +8,12 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TReportForm::TReportForm(const QStringList& failures, QWidget* parent)
+QString TReportForm::ReportLine(const TFailure& failure) {
+    return failure.Reason.isEmpty() ? failure.Path
+                                    : QStringLiteral("%1  (%2)").arg(failure.Path, failure.Reason);
+}
+
+TReportForm::TReportForm(const TFailures& failures, QWidget* parent)
     : QDialog(parent)
     , FStatusLabel(new QLabel(this))
     , FNotProcessedRE(new QTextEdit(this))
@@ -26,7 +31,10 @@ TReportForm::TReportForm(const QStringList& failures, QWidget* parent)
     FNotProcessedRE->setLineWrapMode(QTextEdit::NoWrap);
     FNotProcessedRE->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FNotProcessedRE->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FNotProcessedRE->setPlainText(failures.join(QLatin1Char('\n')));
+    QStringList lines;
+    for (const TFailure& failure : failures)
+        lines << ReportLine(failure);
+    FNotProcessedRE->setPlainText(lines.join(QLatin1Char('\n')));
     FOKButton->setObjectName(QStringLiteral("OKButton"));
     FOKButton->setDefault(true);
     connect(FOKButton, &QPushButton::clicked, this, &QDialog::accept);

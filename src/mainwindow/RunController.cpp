@@ -94,7 +94,9 @@ void TRunController::ProcessFiles(quint8 flags) {
         return;
     }
     const TSettings& used = job.Settings();
-    if (!(flags & (RunEmail | RunScreenSaver)) && used.OPEN_AFTER_PROC && EntryCount() == 0)
+    // A run that wrote nothing has nothing to show in the folder.
+    if (!(flags & (RunEmail | RunScreenSaver)) && used.OPEN_AFTER_PROC && EntryCount() == 0 &&
+        result.Written > 0)
         FWindow.ShellOpen.Open(used.OUTPUT_FOLDER + QLatin1String(ResizedImagesFolder));
 }
 
@@ -162,7 +164,7 @@ QString TRunController::ScreenSaverFolder() const {
     return FWindow.ProgramFolder + QStringLiteral("screensaver/");
 }
 
-void TRunController::ShowReport(const QStringList& failures) {
+void TRunController::ShowReport(const TFailures& failures) {
     if (FReportPresenter) {
         FReportPresenter(failures);
         return;

@@ -56,7 +56,7 @@ public:
     using TMailer = std::function<void(const QString& subject, const QStringList& files)>;
     void SetMailer(TMailer mailer) { FMailer = std::move(mailer); }
     // Replaces the report dialog, for tests.
-    void SetReportPresenter(std::function<void(const QStringList&)> presenter) {
+    void SetReportPresenter(std::function<void(const TFailures&)> presenter) {
         FReportPresenter = std::move(presenter);
     }
 
@@ -75,12 +75,12 @@ private:
     bool StopRequested() const override;
     void LeaveRunningState() override;
     QString ScreenSaverFolder() const override;
-    void ShowReport(const QStringList& failures) override;
+    void ShowReport(const TFailures& failures) override;
 
     TRunWindow FWindow;
     bool FRunning = false;
     bool FCloseAfterRun = false;
     QStringList FEmailList;
     TMailer FMailer;
-    std::function<void(const QStringList&)> FReportPresenter;
+    std::function<void(const TFailures&)> FReportPresenter;
 };

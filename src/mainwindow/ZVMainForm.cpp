@@ -608,7 +608,7 @@ void TZVMainForm::ProcessFiles(quint8 flags) {
     FRuns->ProcessFiles(flags);
 }
 
-void TZVMainForm::SetReportPresenter(std::function<void(const QStringList&)> presenter) {
+void TZVMainForm::SetReportPresenter(std::function<void(const TFailures&)> presenter) {
     FRuns->SetReportPresenter(std::move(presenter));
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/EntryListModel.h"
 #include "mainwindow/ImageList.h"
+#include "processing/RunFailure.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -98,7 +99,7 @@ public:
     // Handles the text of one file-list message: adds its files, then opens the wizard.
     void FileListMessage(const QByteArray& text);
     void ProcessFiles(quint8 flags);
-    void SetReportPresenter(std::function<void(const QStringList&)> presenter);
+    void SetReportPresenter(std::function<void(const TFailures&)> presenter);
     // Plugs in the mail client; Process && Email is offered only once there is one.
     void SetMailer(std::function<void(const QString& subject, const QStringList& files)> mailer);
     bool FileListServing() const;

@@ -180,9 +180,9 @@ void TImageThread::ProcessLoadedImage(const QString& sourcePath) {
             ++unwritten;
     // A size that left no file is a failure of the image, not a silent success.
     if (unwritten > 0)
-        throw EZVError(QStringLiteral("Unable to write %1 output file(s) for %2")
-                           .arg(unwritten)
-                           .arg(sourcePath));
+        throw EWriteFailure(QStringLiteral("Unable to write %1 output file(s) for %2")
+                                .arg(unwritten)
+                                .arg(sourcePath));
 }
 
 bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool collect) {
@@ -235,6 +235,7 @@ bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool co
         return false;
     if (collect)
         FAttachments.append(path);
+    ++FWrittenSizes;
     return true;
 }
 
@@ -322,13 +323,19 @@ TRunResult TImageThread::Run(TRunHost& host) {
                     });
                 }
             }
+            const int writtenBefore = FWrittenSizes;
             try {
                 if (loadError)
                     std::rethrow_exception(loadError);
                 ProcessLoadedImage(path);
-            } catch (const std::exception&) {
-                result.Failures.append(path);
+            } catch (const EWriteFailure&) {
+                result.Failures.append({path, WriteFailureReason(FSettings.OUTPUT_FOLDER)});
+            } catch (const std::exception& error) {
+                result.Failures.append({path, loadError ? ReadFailureReason(path)
+                                                        : QString::fromLocal8Bit(error.what())});
             }
+            if (FWrittenSizes > writtenBefore)
+                ++result.Written;
             host.ShowRunProgress(++processed, Total);
             host.DeleteFirstEntry();
             host.ProcessPendingEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Exceptions.h"
+#include "processing/RunFailure.h"
 #include "settings/Settings.h"
 
 #include <QList>
@@ -33,11 +35,19 @@ bool SizeEnabled(const TSettings& settings, int sizeIndex);
 
 class TRunHost;
 
+// A size of an image that left no file.
+class EWriteFailure : public EZVError {
+public:
+    using EZVError::EZVError;
+};
+
 inline constexpr const char* EmailSubject = "Zoravel 2 Email";
 
 // What a run leaves behind.
 struct TRunResult {
-    QStringList Failures;
+    TFailures Failures;
+    // The images of which at least one size was written.
+    int Written = 0;
     // The outputs of the e-mail size, in the order they were written.
     QStringList Attachments;
 };
@@ -116,6 +126,8 @@ private:
     std::unique_ptr<TMagickImage> FOwnedSource;
     const TMagickImage* FWatermark;
     QStringList FAttachments;
+    // Every size written so far.
+    int FWrittenSizes = 0;
     // The source's size as the file holds it, which a reduced decode does not change.
     QSize FSourceSize;
     bool FSourceFitted = false;

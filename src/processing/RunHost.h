@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processing/RunFailure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,6 @@ public:
 
     // The folder a screen saver run writes into, with a trailing "/".
     virtual QString ScreenSaverFolder() const = 0;
-    // Shows the failed paths and returns when the report is closed.
-    virtual void ShowReport(const QStringList& failures) = 0;
+    // Shows the failed images and returns when the report is closed.
+    virtual void ShowReport(const TFailures& failures) = 0;
 };

@@ -62,8 +62,9 @@ private:
     std::function<void(T*)> FHandler;
 };
 
-void NoReportExpected(const QStringList& failures) {
-    ADD_FAILURE() << "unexpected report: " << failures.join(QLatin1Char(' ')).toStdString();
+void NoReportExpected(const TFailures& failures) {
+    ADD_FAILURE() << "unexpected report: "
+                  << FailedPaths(failures).join(QLatin1Char(' ')).toStdString();
 }
 
 class MainFormRunTest : public TMainFormHarness {
@@ -170,8 +171,8 @@ TEST_F(MainFormRunTest, TenImagesWithTheThirdUnreadable) {
     });
     QStringList reported;
     bool openedBeforeReport = false;
-    form->SetReportPresenter([&](const QStringList& failures) {
-        reported = failures;
+    form->SetReportPresenter([&](const TFailures& failures) {
+        reported = FailedPaths(failures);
         openedBeforeReport = OpenerAsked(*form);
         // The window is idle again when the report shows.
         EXPECT_TRUE(form->StopProcessing());
@@ -226,7 +227,8 @@ TEST_F(MainFormRunTest, TheReportDialogListsTheFailuresBeforeTheFolderOpens) {
     EXPECT_EQ(report.Count, 1);
     EXPECT_EQ(caption, QStringLiteral("Warning report"));
     EXPECT_EQ(label, QStringLiteral("The following files were not resized (2) :"));
-    EXPECT_EQ(text, photos[1] + QLatin1Char('\n') + photos[3]);
+    const QString why = QStringLiteral("  (The file is not a picture this program can read.)");
+    EXPECT_EQ(text, photos[1] + why + QLatin1Char('\n') + photos[3] + why);
     EXPECT_FALSE(openedWhileShown);
     ExpectOutputs({photos[0], photos[2]});
     ASSERT_TRUE(opened.count() == 1 || opened.wait(10000));
@@ -235,17 +237,22 @@ TEST_F(MainFormRunTest, TheReportDialogListsTheFailuresBeforeTheFolderOpens) {
 
 TEST_F(MainFormRunTest, TheReportFormShowsItsCountAndPaths) {
     const struct {
-        QStringList Failures;
+        TFailures Failures;
         QString Label;
+        QStringList Lines;
     } cases[] = {
-        {{"/photos/third.jpg"}, "The following files were not resized (1) :"},
-        {{"/a/x.jpg", "/b/y z.png", "/c/none"}, "The following files were not resized (3) :"},
+        {{{"/photos/third.jpg", "The disk is full."}},
+         "The following files were not resized (1) :",
+         {"/photos/third.jpg  (The disk is full.)"}},
+        {{{"/a/x.jpg", ""}, {"/b/y z.png", "Why"}, {"/c/none", ""}},
+         "The following files were not resized (3) :",
+         {"/a/x.jpg", "/b/y z.png  (Why)", "/c/none"}},
     };
     for (const auto& c : cases) {
         TReportForm report(c.Failures);
         EXPECT_EQ(report.windowTitle(), QStringLiteral("Warning report"));
         EXPECT_EQ(report.StatusLabel()->text(), c.Label);
-        EXPECT_EQ(report.NotProcessedRE()->toPlainText().split(QLatin1Char('\n')), c.Failures);
+        EXPECT_EQ(report.NotProcessedRE()->toPlainText().split(QLatin1Char('\n')), c.Lines);
         EXPECT_TRUE(report.NotProcessedRE()->isReadOnly());
         EXPECT_EQ(report.NotProcessedRE()->lineWrapMode(), QTextEdit::NoWrap);
         EXPECT_EQ(report.OKButton()->text(), QStringLiteral("OK"));
@@ -488,7 +495,7 @@ TEST_F(MainFormRunTest, AnEmailRunHandsTheEmailSizeToTheMailClient) {
     form->SetMailer([&](const QString& subject, const QStringList& files) {
         mails.append({subject, files});
     });
-    form->SetReportPresenter([](const QStringList&) {});
+    form->SetReportPresenter([](const TFailures&) {});
     form->EmailList() << QStringLiteral("left from an earlier run");
     form->Action(TActionId::EmailImages)->trigger();
 
@@ -519,6 +526,23 @@ TEST_F(MainFormRunTest, AnOutputFolderTheFileCutIsNeverUsed) {
     EXPECT_TRUE(QDir(Output()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_EQ(FileBytes(Ini()), ini) << "the file keeps the name the user wrote";
     EXPECT_TRUE(form->StopProcessing());
+}
+
+TEST_F(MainFormRunTest, ARunThatWroteNothingOpensNoFolder) {
+    const QStringList photos = WritePhotos(2);
+    TFakeOpener opener(FBox);
+    // An output folder no one can make: a file stands in its place.
+    const QString taken = FBox.WriteText(QStringLiteral("taken"), "a file") + QLatin1Char('/');
+    WriteStartSettings([&](TSettings& s) { s.OUTPUT_FOLDER = taken; });
+    auto form = MakeForm(photos);
+    TFailures reported;
+    form->SetReportPresenter([&](const TFailures& failures) { reported = failures; });
+    form->Action(TActionId::ProcessImages)->trigger();
+
+    ASSERT_EQ(reported.size(), 2);
+    for (const TFailure& failure : reported)
+        EXPECT_EQ(failure.Reason, QStringLiteral("The output folder cannot be written to."));
+    EXPECT_FALSE(OpenerAsked(*form)) << "nothing to see in the folder";
 }
 
 } // namespace

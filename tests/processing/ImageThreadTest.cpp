@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 using namespace ZVTest;
@@ -339,6 +341,7 @@ public:
     QStringList Events;
     QList<QPair<int, int>> Progress;
     QStringList Report;
+    TFailures Reasons;
     QString SaverFolder;
     int StopAfter = -1;
     bool Stopped = false;
@@ -367,9 +370,10 @@ public:
         Stopped = true;
     }
     QString ScreenSaverFolder() const override { return SaverFolder; }
-    void ShowReport(const QStringList& failures) override {
+    void ShowReport(const TFailures& failures) override {
         Events << QStringLiteral("report");
-        Report = failures;
+        Report = FailedPaths(failures);
+        Reasons = failures;
     }
 };
 
@@ -414,7 +418,10 @@ TEST_F(ImageRunTest, ProcessesTheWholeListAndReportsTheFailures) {
     ASSERT_EQ(FHost.Progress.size(), 10);
     EXPECT_EQ(FHost.Progress.last(), qMakePair(10, 10));
     EXPECT_EQ(FHost.Report, QStringList{FPaths[2]});
-    EXPECT_EQ(result.Failures, QStringList{FPaths[2]});
+    const TFailures unreadable{
+        {FPaths[2], QStringLiteral("The file is not a picture this program can read.")}};
+    EXPECT_EQ(result.Failures, unreadable);
+    EXPECT_EQ(result.Written, 9);
     EXPECT_EQ(FHost.Events, (QStringList{"enter 10", "leave", "report"}));
 }
 
@@ -557,8 +564,49 @@ TEST_F(ImageRunTest, TheErrorOfADroppedLoadIsReportedForNoOtherImage) {
             FHost.Entries.removeOne(paths[1]);
     };
     const TRunResult result = RunOnce(RunFit);
-    EXPECT_EQ(result.Failures, QStringList{paths[3]});
+    EXPECT_EQ(FailedPaths(result.Failures), QStringList{paths[3]});
     EXPECT_EQ(Written(QStringLiteral("Large")), 3);
+}
+
+TEST_F(ImageRunTest, TheReportSaysWhyInWordsAUserUnderstands) {
+    // Where no picture came from.
+    const QString pipe = FBox.File(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(FBox.File(QStringLiteral("folder.jpg")));
+    const struct {
+        QString Path;
+        const char* Reason;
+    } reads[] = {
+        {FBox.File(QStringLiteral("gone.jpg")), "The file no longer exists."},
+        {FBox.File(QStringLiteral("folder.jpg")), "It is not a file that holds a picture."},
+        {pipe, "It is not a file that holds a picture."},
+        {FBox.WriteText(QStringLiteral("text.jpg"), "words"),
+         "The file is not a picture this program can read."},
+    };
+    for (const auto& c : reads)
+        EXPECT_EQ(ReadFailureReason(c.Path), QLatin1String(c.Reason)) << c.Path.toStdString();
+
+    // Where nothing could be written: a folder marked read-only, also below it.
+    const QString locked = FBox.File(QStringLiteral("locked/"));
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(WriteFailureReason(locked),
+              QStringLiteral("The output folder cannot be written to."));
+    EXPECT_EQ(WriteFailureReason(locked + QStringLiteral("not/yet/")),
+              QStringLiteral("The output folder cannot be written to."));
+    EXPECT_EQ(WriteFailureReason(FSettings.OUTPUT_FOLDER),
+              QStringLiteral("The output file could not be written."));
+
+    // A folder no one can make: a file stands in its place.
+    FSettings.OUTPUT_FOLDER = FBox.WriteText(QStringLiteral("taken"), "a file") + QLatin1Char('/');
+    FHost.Entries = FPaths.mid(0, 3);
+    const TRunResult result = RunOnce(RunFit);
+    EXPECT_EQ(result.Written, 0);
+    ASSERT_EQ(result.Failures.size(), 3);
+    EXPECT_EQ(result.Failures[0].Reason, QStringLiteral("The output folder cannot be written to."));
+    EXPECT_EQ(result.Failures[2].Reason,
+              QStringLiteral("The file is not a picture this program can read."));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ImageRunTest, WithoutTheLibraryTheRunEndsIdleWithTheListIntact) {
