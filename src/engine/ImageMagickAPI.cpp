@@ -2,6 +2,8 @@
 
 #include "platform/ImageMemory.h"
 
+#include <magick/MagickCore.h>
+
 #include <dlfcn.h>
 
 #include <memory>
@@ -34,6 +36,24 @@ constexpr std::array<const char*, static_cast<int>(TMagickExtraEntry::Count)> Ex
     ZV_MAGICK_EXTRA_ENTRIES(ZV_ENTRY_NAME)
 #undef ZV_ENTRY_NAME
 };
+
+// The library's limits, set here rather than left to whatever its installation's policy says
+// (which can only make them tighter): with them the pixel caches of one picture stay in a few
+// hundred MiB of memory, and a larger picture is refused or kept on disk.
+void SetResourceLimits(const TBindingState& s) {
+    using TSetLimit = MagickBooleanType (*)(const ResourceType, const MagickSizeType);
+    auto setLimit = reinterpret_cast<TSetLimit>(
+        s.ExtraEntries[static_cast<int>(TMagickExtraEntry::SetMagickResourceLimit)]);
+    if (!setLimit)
+        return;
+    constexpr MagickSizeType MiB = 1ull << 20;
+    setLimit(WidthResource, 16384);
+    setLimit(HeightResource, 16384);
+    setLimit(AreaResource, 128'000'000);
+    setLimit(MemoryResource, 256 * MiB);
+    setLimit(MapResource, 256 * MiB);
+    setLimit(DiskResource, 1024 * MiB);
+}
 
 TBindingState& Current() {
     if (!State)
@@ -85,6 +105,7 @@ bool LoadMagickLibrary(const QString& clientPath) {
         const QByteArray path = clientPath.toLocal8Bit();
         init(path.constData());
     }
+    SetResourceLimits(s);
     return true;
 }
 

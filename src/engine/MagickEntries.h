@@ -77,7 +77,9 @@ enum class TMagickEntry : int {
 #define ZV_MAGICK_EXTRA_ENTRIES(X)                                                                 \
     X(AcquireMagickMemory)                                                                         \
     X(RelinquishMagickMemory)                                                                      \
-    X(CloneString) X(SetImageOption) X(MergeImageLayers) X(SetMagickAlignedMemoryMethods)
+    X(CloneString)                                                                                 \
+    X(SetImageOption) X(MergeImageLayers) X(SetMagickAlignedMemoryMethods)                         \
+        X(SetMagickResourceLimit) X(TransformImageColorspace)
 
 enum class TMagickExtraEntry : int {
 #define ZV_ENTRY_ENUM(name) name,

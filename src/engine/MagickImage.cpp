@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -16,7 +15,12 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ImageMagickAPI;
 
@@ -176,6 +180,203 @@ QByteArray LibraryFileName(const QString& fileName) {
                                                               : QStringLiteral("./") + fileName);
 }
 
+// A file opened without blocking and checked by its descriptor: a pipe or a device is never
+// waited on, and only a regular file is read.
+class TRegularFile {
+public:
+    explicit TRegularFile(const QString& fileName)
+        : FHandle(::open(QFile::encodeName(fileName).constData(),
+                         O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+        struct stat status {};
+        if (FHandle >= 0 && ::fstat(FHandle, &status) == 0 && S_ISREG(status.st_mode))
+            FLength = status.st_size;
+        else
+            Close();
+    }
+    ~TRegularFile() { Close(); }
+    TRegularFile(const TRegularFile&) = delete;
+    TRegularFile& operator=(const TRegularFile&) = delete;
+
+    bool IsOpen() const { return FHandle >= 0; }
+    qint64 Length() const { return FLength; }
+    // Up to count bytes from the offset; fewer at the end of the file.
+    QByteArray Read(qint64 offset, qint64 count) const {
+        QByteArray bytes(static_cast<qsizetype>(count), '\0');
+        qint64 done = 0;
+        while (IsOpen() && done < count) {
+            const ssize_t n =
+                ::pread(FHandle, bytes.data() + done, static_cast<size_t>(count - done),
+                        static_cast<off_t>(offset + done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.truncate(static_cast<qsizetype>(done));
+        return bytes;
+    }
+
+private:
+    void Close() {
+        if (FHandle >= 0)
+            ::close(FHandle);
+        FHandle = -1;
+    }
+    int FHandle;
+    qint64 FLength = 0;
+};
+
+// The listed format a file's first bytes belong to, by the library's name; none for anything
+// else (SVG, MVG, text, PostScript, ...), whatever the file is called.
+const char* FormatOfContent(const QByteArray& head) {
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "JPEG";
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return "PNG";
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return "GIF";
+    if (head.startsWith("BM"))
+        return "BMP";
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return "TIFF";
+    if (head.startsWith(QByteArray("\0\0\1\0", 4)))
+        return "ICO";
+    return nullptr;
+}
+
+struct TJpegHeader {
+    QSize Size;
+    bool Progressive = false;
+    // 8x8 blocks of the first component: each takes at least a bit of the file.
+    qint64 FirstComponentBlocks = 0;
+    // What a decoder holding the whole picture's coefficients allocates.
+    qint64 CoefficientBytes = 0;
+};
+
+// The frame header of a JPEG, found by walking its segments; none when there is none before
+// the scan data.
+std::optional<TJpegHeader> ReadJpegHeader(const TRegularFile& file) {
+    qint64 position = 2;
+    for (int segment = 0; segment < 100000; ++segment) {
+        const QByteArray mark = file.Read(position, 4);
+        if (mark.size() < 2 || static_cast<quint8>(mark[0]) != 0xFF)
+            return std::nullopt;
+        const quint8 marker = static_cast<quint8>(mark[1]);
+        if (marker == 0xFF) {
+            ++position; // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            position += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA || mark.size() < 4)
+            return std::nullopt;
+        const int length = (static_cast<quint8>(mark[2]) << 8) | static_cast<quint8>(mark[3]);
+        if (length < 2)
+            return std::nullopt;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame) {
+            position += 2 + length;
+            continue;
+        }
+        const QByteArray body = file.Read(position + 4, length - 2);
+        if (body.size() < 6 || body.size() != length - 2)
+            return std::nullopt;
+        auto byte = [&](int i) { return static_cast<int>(static_cast<quint8>(body[i])); };
+        const int height = (byte(1) << 8) | byte(2);
+        const int width = (byte(3) << 8) | byte(4);
+        const int components = byte(5);
+        if (width == 0 || height == 0 || components == 0 || body.size() < 6 + 3 * components)
+            return std::nullopt;
+        int maxH = 1;
+        int maxV = 1;
+        for (int c = 0; c < components; ++c) {
+            maxH = std::max(maxH, byte(7 + 3 * c) >> 4);
+            maxV = std::max(maxV, byte(7 + 3 * c) & 0x0F);
+        }
+        TJpegHeader header;
+        header.Size = QSize(width, height);
+        header.Progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        for (int c = 0; c < components; ++c) {
+            const qint64 h = std::max(1, byte(7 + 3 * c) >> 4);
+            const qint64 v = std::max(1, byte(7 + 3 * c) & 0x0F);
+            const qint64 columns = (((width * h + maxH - 1) / maxH + 7) / 8 + h - 1) / h * h;
+            const qint64 rows = (((height * v + maxV - 1) / maxV + 7) / 8 + v - 1) / v * v;
+            if (c == 0)
+                header.FirstComponentBlocks = ((width * h + maxH - 1) / maxH + 7) / 8 *
+                                              (((height * v + maxV - 1) / maxV + 7) / 8);
+            header.CoefficientBytes += columns * rows * 64 * 2;
+        }
+        return header;
+    }
+    return std::nullopt;
+}
+
+// The listed format of the file, with what a JPEG's header claims held against the caps and the
+// file's length; empty, with the reason, when the library is not to read it.
+QByteArray CheckedFormat(const QString& fileName, TLoadRefusal& refusal) {
+    refusal = TLoadRefusal::None;
+    const TRegularFile file(fileName);
+    if (!file.IsOpen()) {
+        refusal = TLoadRefusal::NotARegularFile;
+        return {};
+    }
+    const char* format = FormatOfContent(file.Read(0, 8));
+    if (!format) {
+        refusal = TLoadRefusal::UnlistedFormat;
+        return {};
+    }
+    if (std::strcmp(format, "JPEG") == 0) {
+        const std::optional<TJpegHeader> header = ReadJpegHeader(file);
+        if (!header) {
+            refusal = TLoadRefusal::Truncated;
+            return {};
+        }
+        const qint64 pixels = static_cast<qint64>(header->Size.width()) * header->Size.height();
+        if (pixels > MaxJpegPixels ||
+            (header->Progressive && header->CoefficientBytes > MaxJpegCoefficientBytes)) {
+            refusal = TLoadRefusal::TooLarge;
+            return {};
+        }
+        if (file.Length() * 8 < header->FirstComponentBlocks) {
+            refusal = TLoadRefusal::Truncated;
+            return {};
+        }
+    }
+    return QByteArray(format);
+}
+
+// The name the library reads with its decoder named in front, so that the decoder is never
+// chosen from the content alone.
+QByteArray FormattedLibraryName(const QByteArray& format, const QString& fileName) {
+    return format + ':' + LibraryFileName(fileName);
+}
+
+// Only the first frame is used: the others are never decoded. The options go back as they were
+// once read, since drawing reads them too.
+class TFirstFrameOnly {
+public:
+    explicit TFirstFrameOnly(ImageInfo* options)
+        : FOptions(options)
+        , FScene(options->scene)
+        , FScenes(options->number_scenes) {
+        options->scene = 0;
+        options->number_scenes = 1;
+    }
+    ~TFirstFrameOnly() {
+        FOptions->scene = FScene;
+        FOptions->number_scenes = FScenes;
+    }
+    TFirstFrameOnly(const TFirstFrameOnly&) = delete;
+    TFirstFrameOnly& operator=(const TFirstFrameOnly&) = delete;
+
+private:
+    ImageInfo* FOptions;
+    size_t FScene;
+    size_t FScenes;
+};
+
 // The JPEG writer takes its quality from the image, not from the options.
 void PassQuality(const ImageInfo* options, Image* image) {
     if (options->quality != 0)
@@ -212,11 +413,13 @@ void TMagickImage::Clear() {
     FImages.reset();
     FOptions.reset();
     FOptions.reset(defaults(nullptr));
+    FRefusal = TLoadRefusal::None;
 }
 
 void TMagickImage::Swap(TMagickImage& other) noexcept {
     FImages.swap(other.FImages);
     FOptions.swap(other.FOptions);
+    std::swap(FRefusal, other.FRefusal);
 }
 
 bool TMagickImage::GetEmpty() const {
@@ -250,9 +453,35 @@ void TMagickImage::LoadFromFile(const QString& fileName) {
     auto read = ZV_CALL(ReadImage);
     // The picture this one replaces goes first: the two never take memory at once.
     FImages.reset();
-    CopyText(FOptions->filename, sizeof(FOptions->filename), LibraryFileName(fileName));
-    TExceptionRecord exception;
-    FImages.reset(read(FOptions.get(), exception));
+    const QByteArray format = CheckedFormat(fileName, FRefusal);
+    if (format.isEmpty())
+        return;
+    CopyText(FOptions->filename, sizeof(FOptions->filename),
+             FormattedLibraryName(format, fileName));
+    {
+        const TFirstFrameOnly firstFrame(FOptions.get());
+        TExceptionRecord exception;
+        FImages.reset(read(FOptions.get(), exception));
+    }
+    Image* first = GetImage(0);
+    if (!first || first->colorspace == sRGBColorspace || first->colorspace == RGBColorspace)
+        return;
+    // Decorations are drawn in RGB, and what a browser shows of a CMYK file is its RGB.
+    const bool cmyk = first->colorspace == CMYKColorspace;
+    ZV_EXTRA(TransformImageColorspace)(first, sRGBColorspace);
+    // The profile describes the CMYK values, which are gone.
+    if (cmyk)
+        ZV_CALL(ProfileImage)(first, "icc", nullptr, 0, MagickTrue);
+}
+
+TLoadRefusal TMagickImage::Refusal() const {
+    return FRefusal;
+}
+
+QString TMagickImage::ContentFormat(const QString& fileName) {
+    const TRegularFile file(fileName);
+    const char* format = file.IsOpen() ? FormatOfContent(file.Read(0, 8)) : nullptr;
+    return format ? QString::fromLatin1(format) : QString();
 }
 
 QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
@@ -264,7 +493,13 @@ QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
     const TImageInfoOwner pingOptions(ZV_CALL(CloneImageInfo)(nullptr));
     if (!pingOptions)
         return {};
-    CopyText(pingOptions->filename, sizeof(pingOptions->filename), LibraryFileName(fileName));
+    TLoadRefusal refusal = TLoadRefusal::None;
+    const QByteArray format = CheckedFormat(fileName, refusal);
+    if (format.isEmpty())
+        return {};
+    CopyText(pingOptions->filename, sizeof(pingOptions->filename),
+             FormattedLibraryName(format, fileName));
+    const TFirstFrameOnly firstFrame(pingOptions.get());
     TExceptionRecord exception;
     const TImageListOwner pinged(ZV_CALL(PingImage)(pingOptions.get(), exception));
     if (!pinged)
@@ -278,16 +513,16 @@ QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
 QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive) {
     if (progressive)
         *progressive = false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.read(3) != QByteArray("\xFF\xD8\xFF", 3))
+    // Read from the header itself: the library refuses even to ping a file beyond its limits.
+    const TRegularFile file(fileName);
+    if (!file.IsOpen() || file.Read(0, 3) != QByteArray("\xFF\xD8\xFF", 3))
         return {};
-    file.close();
-    const QSize size = PingSize(fileName, progressive);
-    if (size.isValid())
-        return size;
+    const std::optional<TJpegHeader> header = ReadJpegHeader(file);
+    if (!header)
+        return {};
     if (progressive)
-        *progressive = true;
-    return QImageReader(fileName, "jpeg").size();
+        *progressive = header->Progressive;
+    return header->Size;
 }
 
 void TMagickImage::SetDecodeSizeHint(const QSize& size) {
@@ -340,6 +575,12 @@ void TMagickImage::LoadFromStream(QIODevice& stream) {
         return;
     auto decode = ZV_CALL(BlobToImage);
     FImages.reset();
+    FRefusal = TLoadRefusal::None;
+    if (!FormatOfContent(stream.peek(8))) {
+        FRefusal = TLoadRefusal::UnlistedFormat;
+        return;
+    }
+    const TFirstFrameOnly firstFrame(FOptions.get());
     TExceptionRecord exception;
     if (auto* buffer = qobject_cast<QBuffer*>(&stream)) {
         // Decoded straight from the buffer's memory; the position does not move.
@@ -580,6 +821,12 @@ void TMagickImage::Annotate(const QString& text, const QPoint& position, int gra
 bool TMagickImage::HasAlpha() const {
     const Image* first = GetImage(0);
     return first && first->matte != MagickFalse;
+}
+
+void TMagickImage::ClearOrientation() {
+    // The writers carry this into the orientation tag of the metadata they copy.
+    if (Image* first = GetImage(0))
+        first->orientation = TopLeftOrientation;
 }
 
 void TMagickImage::Flatten(TColor background) {

@@ -24,6 +24,25 @@ struct TImageInfoDeleter {
 using TImageListOwner = std::unique_ptr<_Image, TImageListDeleter>;
 using TImageInfoOwner = std::unique_ptr<_ImageInfo, TImageInfoDeleter>;
 
+// What the engine decodes at most, whatever a file claims. A JPEG's full size counts, not the
+// reduced size it may be decoded at: its decoder allocates for the whole picture.
+inline constexpr qint64 MaxJpegPixels = 320'000'000;
+// A progressive JPEG keeps the coefficients of the whole picture while it decodes.
+inline constexpr qint64 MaxJpegCoefficientBytes = 512ll << 20;
+
+// Why a load left the image empty before the library decoded anything.
+enum class TLoadRefusal {
+    None,
+    // Gone, a folder, a pipe or a device: never opened.
+    NotARegularFile,
+    // Content of a format the program does not read (whatever the file's name says).
+    UnlistedFormat,
+    // Its header claims more than the caps above.
+    TooLarge,
+    // Its header claims more pixels than its length can hold.
+    Truncated,
+};
+
 // Set once at start-up from the result of binding the image library.
 bool MagickLibraryLoaded();
 void SetMagickLibraryLoaded(bool loaded);
@@ -57,7 +76,13 @@ public:
     int ImageCount() const;
     _Image* GetImage(int index) const;
 
+    // Reads the first frame of a regular file whose content is one of the listed formats
+    // (JPEG, PNG, GIF, BMP, TIFF, ICO); anything else leaves the image empty, and Refusal tells
+    // why when the library was never asked.
     void LoadFromFile(const QString& fileName) override;
+    TLoadRefusal Refusal() const;
+    // The library's name of the listed format the file's content is in; empty for anything else.
+    static QString ContentFormat(const QString& fileName);
     // The size of the file's first frame, read from its header without decoding the pixels;
     // an invalid size when the library cannot tell. `interlaced` tells whether the file is
     // stored in passes (a progressive JPEG), which costs more memory to decode.
@@ -93,6 +118,8 @@ public:
 
     // True when the first frame carries transparency.
     bool HasAlpha() const;
+    // Marks the first frame as stored upright, for writers and the orientation in its metadata.
+    void ClearOrientation();
     // Replaces the first frame by itself laid over a solid background, without transparency.
     void Flatten(TColor background);
 
@@ -107,4 +134,5 @@ private:
 
     TImageListOwner FImages;
     TImageInfoOwner FOptions;
+    TLoadRefusal FRefusal = TLoadRefusal::None;
 };

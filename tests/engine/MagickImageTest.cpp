@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <magick/MagickCore.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -93,7 +95,7 @@ TEST_F(MagickImageTest, ASecondLoadReplacesTheFirstAndReleasesIt) {
     const TCase cases[] = {
         {"file over file", large, small, fromFile, {64, 48}, 1},
         {"file over frames", gif.fileName(), large, fromFile, {640, 480}, 1},
-        {"frames over file", large, gif.fileName(), fromFile, {2, 2}, 2},
+        {"frames over file", large, gif.fileName(), fromFile, {2, 2}, 1},
         {"unreadable over file", large, text, fromFile, {0, 0}, 0},
         {"stream over stream", large, small, fromStream, {64, 48}, 1},
         {"unreadable stream over stream", large, text, fromStream, {0, 0}, 0},
@@ -198,29 +200,35 @@ TEST_F(MagickImageTest, EmptyObjectBehavesAsEmptyEverywhere) {
     EXPECT_THROW(image.SetWidth(3), EAbstractError);
 }
 
-TEST_F(MagickImageTest, MultiFrameFilesKeepFramesUntilAFirstFrameRebuild) {
+TEST_F(MagickImageTest, OnlyTheFirstFrameIsRead) {
+    // A thousand frames: only the first is ever used, so only the first is decoded.
+    const QByteArray header = QByteArray::fromHex("474946383961020002008000000000ffffff");
+    const QByteArray frame =
+        QByteArray::fromHex("21f90400000000002c00000000020002000002028451003b").chopped(1);
     QFile gif(FBox.File(QStringLiteral("anim.gif")));
     ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-    gif.write(TwoFrameGif());
+    gif.write(header + frame.repeated(1000) + QByteArray::fromHex("3b"));
     gif.close();
 
     TMagickImage image;
     image.LoadFromFile(gif.fileName());
-    ASSERT_EQ(image.ImageCount(), 2);
-    EXPECT_NE(image.GetImage(1), nullptr);
-    EXPECT_EQ(image.GetImage(2), nullptr);
+    EXPECT_EQ(image.ImageCount(), 1);
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetImage(1), nullptr);
     EXPECT_EQ(image.GetImage(-1), nullptr);
+
+    QFile stream(gif.fileName());
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    TMagickImage streamed;
+    streamed.LoadFromStream(stream);
+    EXPECT_EQ(streamed.ImageCount(), 1);
 
     TMagickImage copy;
     copy.Assign(image);
-    EXPECT_EQ(copy.ImageCount(), 2) << "a copy keeps every frame";
-
-    image.Blur(0.5, 0.5);
-    EXPECT_EQ(image.ImageCount(), 2) << "blur replaces only the first frame";
+    EXPECT_EQ(copy.ImageCount(), 1);
     image.Resize(4, 4, TMagickImage::SampleMethod, 0, 1.0);
-    EXPECT_EQ(image.ImageCount(), 1);
     EXPECT_EQ(image.GetWidth(), 4);
-    EXPECT_EQ(copy.ImageCount(), 2) << "the copy is independent of its source";
+    EXPECT_EQ(copy.GetWidth(), 2) << "the copy is independent of its source";
 }
 
 TEST_F(MagickImageTest, ResizeBorderAndRotateGiveTheExpectedGeometry) {
@@ -428,6 +436,130 @@ TEST_F(MagickImageTest, CopyIsExactNotARecompressedJpeg) {
     image.AssignTo(a);
     copy.AssignTo(b);
     EXPECT_EQ(a, b);
+}
+
+// A JPEG written by the toolkit whose frame header is patched to claim another size, padded
+// with bytes after its end so that its length alone does not give it away.
+QString PatchedJpeg(const TSandBox& box, const QString& name, bool progressive, const QSize& claim,
+                    qint64 padding) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    EXPECT_TRUE(writer.write(picture));
+    QByteArray bytes = buffer.data();
+    const qsizetype frame = bytes.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+    EXPECT_GT(frame, 0);
+    bytes[frame + 5] = static_cast<char>(claim.height() >> 8);
+    bytes[frame + 6] = static_cast<char>(claim.height() & 0xFF);
+    bytes[frame + 7] = static_cast<char>(claim.width() >> 8);
+    bytes[frame + 8] = static_cast<char>(claim.width() & 0xFF);
+    bytes.append(QByteArray(padding, '\0'));
+    return box.WriteText(name, bytes);
+}
+
+TEST_F(MagickImageTest, JpegsClaimingMoreThanTheCapsOrTheirLengthAreRefused) {
+    struct TCase {
+        const char* Name;
+        bool Progressive;
+        QSize Claim;
+        qint64 Padding;
+        TLoadRefusal Expected;
+    };
+    // Decoded reduced (as thumbnails and large runs do), each passed the library's own limits.
+    const TCase cases[] = {
+        {"short.jpg", false, {16000, 16000}, 0, TLoadRefusal::Truncated},
+        {"short-progressive.jpg", true, {12000, 9000}, 0, TLoadRefusal::Truncated},
+        {"huge.jpg", false, {20000, 20000}, 800'000, TLoadRefusal::TooLarge},
+        {"huge-progressive.jpg", true, {65000, 65000}, 0, TLoadRefusal::TooLarge},
+        {"coefficients.jpg", true, {14000, 14000}, 400'000, TLoadRefusal::TooLarge},
+        {"within.jpg", false, {4000, 3000}, 30000, TLoadRefusal::None},
+    };
+    for (const TCase& c : cases) {
+        const QString path =
+            PatchedJpeg(FBox, QString::fromLatin1(c.Name), c.Progressive, c.Claim, c.Padding);
+        TMagickImage image;
+        image.SetDecodeSizeHint(QSize(84, 84));
+        image.LoadFromFile(path);
+        EXPECT_EQ(image.Refusal(), c.Expected) << c.Name;
+        EXPECT_EQ(image.GetEmpty(), c.Expected != TLoadRefusal::None) << c.Name;
+        EXPECT_EQ(TMagickImage::JpegFileSize(path), c.Claim) << c.Name;
+        if (c.Expected != TLoadRefusal::None) {
+            EXPECT_FALSE(TMagickImage::PingSize(path).isValid()) << c.Name;
+        }
+    }
+}
+
+TEST_F(MagickImageTest, OnlyRegularFilesAreOpened) {
+    const QString fifo = FBox.File(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, FBox.Path(), QStringLiteral("/dev/zero")}) {
+        TMagickImage image;
+        image.LoadFromFile(path);
+        EXPECT_TRUE(image.GetEmpty()) << path.toStdString();
+        EXPECT_EQ(image.Refusal(), TLoadRefusal::NotARegularFile) << path.toStdString();
+        EXPECT_FALSE(TMagickImage::PingSize(path).isValid()) << path.toStdString();
+        EXPECT_FALSE(TMagickImage::JpegFileSize(path).isValid()) << path.toStdString();
+    }
+}
+
+TEST_F(MagickImageTest, OnlyListedFormatsAreDecodedWhateverTheName) {
+    const QString red = FBox.WriteImage(QStringLiteral("red.png"), 20, 20, QColor(255, 0, 0));
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' "
+                           "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' height='20'>"
+                           "<image xlink:href='" +
+                           QFile::encodeName(red) + "' width='20' height='20'/></svg>\n";
+    struct TRefused {
+        const char* Name;
+        QByteArray Content;
+    };
+    const TRefused refused[] = {
+        {"drawing.jpg", svg},
+        {"drawing.png", "<?xml version='1.0'?>\n" + svg},
+        {"pixels.jpg", "# ImageMagick pixel enumeration: 40,30,255,srgb\n0,0: (255,0,0)\n"},
+        {"vector.gif", "viewbox 0 0 20 20\nfill red rectangle 0 0 19 19\n"},
+        {"script.tif",
+         "<?xml version='1.0'?><image><read filename='" + QFile::encodeName(red) + "'/></image>\n"},
+        {"page.bmp", "%!PS-Adobe-3.0\n20 20 moveto\nshowpage\n"},
+        {"pixmap.ico", "P6\n20 20\n255\n" + QByteArray(1200, '\x7F')},
+    };
+    for (const TRefused& c : refused) {
+        const QString path = FBox.WriteText(QString::fromLatin1(c.Name), c.Content);
+        TMagickImage image;
+        image.LoadFromFile(path);
+        EXPECT_TRUE(image.GetEmpty()) << c.Name;
+        EXPECT_EQ(image.Refusal(), TLoadRefusal::UnlistedFormat) << c.Name;
+        EXPECT_FALSE(TMagickImage::PingSize(path).isValid()) << c.Name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TMagickImage streamed;
+        streamed.LoadFromStream(file);
+        EXPECT_TRUE(streamed.GetEmpty()) << c.Name;
+    }
+    // Coder prefixes are never taken from a name.
+    for (const char* prefix : {"msl:", "text:", "ephemeral:", "svg:", "txt:"}) {
+        TMagickImage image;
+        image.LoadFromFile(QLatin1String(prefix) + red);
+        EXPECT_TRUE(image.GetEmpty()) << prefix;
+    }
+
+    // The listed formats are read by their content, whatever the name says.
+    TMagickImage source;
+    source.LoadFromFile(red);
+    ASSERT_EQ(source.GetWidth(), 20);
+    for (const char* format : {"JPEG", "PNG", "GIF", "BMP", "TIFF", "ICO"}) {
+        const QString path = FBox.File(QStringLiteral("listed-%1.txt").arg(QLatin1String(format)));
+        source.SetFormat(QString::fromLatin1(format));
+        ASSERT_TRUE(source.SaveToFile(path)) << format;
+        EXPECT_EQ(TMagickImage::ContentFormat(path), QLatin1String(format));
+        TMagickImage image;
+        image.LoadFromFile(path);
+        EXPECT_EQ(image.GetWidth(), 20) << format;
+        EXPECT_EQ(image.Refusal(), TLoadRefusal::None) << format;
+        EXPECT_EQ(TMagickImage::PingSize(path), QSize(20, 20)) << format;
+    }
 }
 
 } // namespace
