@@ -41,6 +41,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int WindowWidth = 768;
@@ -290,7 +292,14 @@ void TZVMainForm::FormCreate() {
     FListView->SetListStyle(FSettings.LIST_ICONS);
     if (FSettings.XP_BAR)
         CreateSideBar();
+    FitMinimumSize();
     FAdder->AddFiles(CommandLinePaths(FArguments));
+}
+
+void TZVMainForm::FitMinimumSize() {
+    // The designed minimum, but never so low that the options panel is cut: the list gives way
+    // first.
+    setMinimumHeight(std::max(MinWindowHeight, minimumSizeHint().height()));
 }
 
 void TZVMainForm::FormClose() {

@@ -128,6 +128,7 @@ private:
     void WireList();
 
     void FormCreate();
+    void FitMinimumSize();
     void FormClose();
     void LoadActionIcons();
     void LoadWindowPlacement(const TIniFile& ini);

@@ -157,8 +157,20 @@ protected:
 TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
     auto form = MakeForm();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zoravel Pro"));
-    EXPECT_EQ(form->minimumSize(), QSize(760, 350));
+    // As low as designed unless the options panel would be cut: the list gives way first.
+    EXPECT_EQ(form->minimumWidth(), 760);
+    EXPECT_EQ(form->minimumHeight(), std::max(350, form->minimumSizeHint().height()));
     EXPECT_EQ(form->size(), QSize(768, 530));
+    {
+        auto low = MakeForm();
+        low->resize(760, 350);
+        low->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(low.get()));
+        const QRect panel(low->FastOptionsPC()->mapTo(low.get(), QPoint(0, 0)),
+                          low->FastOptionsPC()->size());
+        EXPECT_EQ(panel.height(), 151);
+        EXPECT_LE(panel.bottom(), low->statusBar()->geometry().top()) << "the panel is not cut";
+    }
     EXPECT_EQ(form->pos(), DefaultWindowBounds(Screen()).topLeft());
     EXPECT_EQ(form->font().family(), QStringLiteral("Verdana"));
     EXPECT_EQ(form->font().pointSizeF(), 8.0);
