@@ -53,6 +53,13 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
     thumbnail.fill(Qt::white);
     const QRect drawn = ThumbnailRect(pictureSize, cell);
     if (!drawn.isEmpty()) {
+        // Only what the cell shows leaves the library: at most twice the drawn size, averaged
+        // down there, then further by the toolkit.
+        const QSize kept = (drawn.size() * 2).boundedTo(QSize(image.GetWidth(), image.GetHeight()));
+        if (kept != QSize(image.GetWidth(), image.GetHeight()))
+            image.Resize(kept.width(), kept.height(), TMagickImage::ScaleMethod, 0, 1.0);
+        if (image.GetEmpty())
+            return {};
         // The bitmap has no alpha: transparent parts would come out black, not the cell's white.
         if (image.HasAlpha())
             image.Flatten(0xFFFFFF);

@@ -506,6 +506,22 @@ TEST_F(MagickImageTest, OnlyRegularFilesAreOpened) {
 }
 
 TEST_F(MagickImageTest, OnlyListedFormatsAreDecodedWhateverTheName) {
+    // Every coder of the library loaded, as listing its formats does: from then on it would tell
+    // any of them from a file's content.
+    {
+        void* library = dlopen(ImageMagickAPI::DefaultLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr);
+        auto acquire = reinterpret_cast<decltype(&::AcquireExceptionInfo)>(
+            dlsym(library, "AcquireExceptionInfo"));
+        auto list = reinterpret_cast<decltype(&::GetMagickInfo)>(dlsym(library, "GetMagickInfo"));
+        auto destroy = reinterpret_cast<decltype(&::DestroyExceptionInfo)>(
+            dlsym(library, "DestroyExceptionInfo"));
+        ASSERT_TRUE(acquire && list && destroy);
+        ExceptionInfo* exception = acquire();
+        list("*", exception);
+        destroy(exception);
+        dlclose(library);
+    }
     const QString red = FBox.WriteImage(QStringLiteral("red.png"), 20, 20, QColor(255, 0, 0));
     const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' "
                            "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' height='20'>"

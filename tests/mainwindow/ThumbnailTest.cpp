@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <ostream>
 
 using namespace ZVTest;
@@ -157,6 +159,67 @@ TEST_F(ThumbnailTest, JpegsBeyondTheLibraryLimitsStillGetThumbnails) {
     const QImage reduced = RenderThumbnail(path, Cell, TThumbnailDecode::Reduced);
     ASSERT_FALSE(reduced.isNull());
     EXPECT_EQ(PictureArea(reduced), QRect(1, 39, 82, 5)); // 900 * 84 / 16800 = 4.5 -> 5
+}
+
+// Has the library load every coder it has, as listing its formats does: from then on it would
+// tell any of them from a file's content.
+void LoadEveryLibraryCoder() {
+    void* library = dlopen("libMagickCore-6.Q16.so.6", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto acquire = reinterpret_cast<void* (*)()>(dlsym(library, "AcquireExceptionInfo"));
+    auto list =
+        reinterpret_cast<const void* (*)(const char*, void*)>(dlsym(library, "GetMagickInfo"));
+    auto destroy = reinterpret_cast<void* (*)(void*)>(dlsym(library, "DestroyExceptionInfo"));
+    ASSERT_TRUE(acquire && list && destroy);
+    void* exception = acquire();
+    list("*", exception);
+    destroy(exception);
+    dlclose(library);
+}
+
+TEST_F(ThumbnailTest, ContentOfUnlistedFormatsGivesNoThumbnailWhateverItsName) {
+    LoadEveryLibraryCoder();
+    TSandBox box;
+    const QString red = box.WriteImage(QStringLiteral("red.png"), 30, 30, QColor(255, 0, 0));
+    const QByteArray cases[] = {
+        "# ImageMagick pixel enumeration: 300,170,255,srgb\n0,0: (255,0,0)\n",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='170'>"
+        "<rect width='300' height='170' fill='red'/></svg>\n",
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='30' height='30'><image xlink:href='" +
+            QFile::encodeName(red) + "' width='30' height='30'/></svg>\n",
+    };
+    TImageList list(ThumbnailCellSize, ThumbnailCellSize);
+    int n = 0;
+    for (const QByteArray& content : cases) {
+        const QString path = box.WriteText(QStringLiteral("picture%1.jpg").arg(n++), content);
+        EXPECT_TRUE(RenderThumbnail(path, Cell, TThumbnailDecode::Full).isNull()) << content.data();
+        EXPECT_EQ(MakeThumbnail(path, list, 5), 5) << content.data();
+    }
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(ThumbnailTest, LargePicturesOfEveryFormatAreReducedInTheLibrary) {
+    // The library's own reduction gives the cell the same picture as a whole copy would.
+    TSandBox box;
+    for (const char* extension : {"png", "bmp", "jpg"}) {
+        const QString path = box.File(QStringLiteral("large.%1").arg(QLatin1String(extension)));
+        ASSERT_TRUE(MakePhoto(1800, 1200, 3).save(path));
+        const QImage thumbnail = RenderThumbnail(path, Cell);
+        ASSERT_FALSE(thumbnail.isNull()) << extension;
+        const QImage whole = MakePhoto(1800, 1200, 3);
+        QImage expected(Cell, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        const QRect drawn = ThumbnailRect(whole.size(), Cell);
+        QPainter(&expected).drawImage(
+            drawn.topLeft(),
+            whole.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        EXPECT_EQ(PictureArea(thumbnail), drawn & QRect(1, 1, 82, 82)) << extension;
+        EXPECT_GE(Psnr(thumbnail.copy(drawn.adjusted(1, 1, -1, -1)),
+                       expected.copy(drawn.adjusted(1, 1, -1, -1))),
+                  25.0)
+            << extension;
+    }
 }
 
 TEST_F(ThumbnailTest, PicturesByStyleExtensionAndContent) {
