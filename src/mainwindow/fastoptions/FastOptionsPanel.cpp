@@ -153,12 +153,15 @@ QWidget* TFastOptionsPanel::CreateOutputSheet() {
     folderRow->addWidget(FOutputFolderEdit, 1);
     folderRow->addWidget(FOutputFolderB);
     output->addLayout(folderRow, 1, 0, 1, 4);
+    // The format's label over the format and the quality, so that the sheet fits beside the
+    // side bar.
     output->addWidget(MakeLabel(QStringLiteral("Output image format:"), FOutputFormatCB, sheet), 2,
-                      0);
-    output->addWidget(FOutputFormatCB, 2, 1);
-    output->addWidget(FJPGQualityLabel, 2, 2, Qt::AlignRight);
-    output->addWidget(FJPGQualitySE, 2, 3);
-    output->setRowStretch(3, 1);
+                      0, 1, 4);
+    output->addWidget(FOutputFormatCB, 3, 0);
+    output->addWidget(FJPGQualityLabel, 3, 1, Qt::AlignRight);
+    output->addWidget(FJPGQualitySE, 3, 2);
+    output->setColumnStretch(3, 1);
+    output->setRowStretch(4, 1);
 
     auto* prefix = Named(new QGroupBox(QStringLiteral("Prefix"), sheet), "PrefixIncludedRG");
     auto* custom = Named(new QRadioButton(QStringLiteral("Custom "), prefix), "PrefixCustomRB");
