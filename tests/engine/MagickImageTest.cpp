@@ -578,4 +578,59 @@ TEST_F(MagickImageTest, OnlyListedFormatsAreDecodedWhateverTheName) {
     }
 }
 
+TEST_F(MagickImageTest, CmykSourcesAreReadAsSrgbSoDecorationsKeepTheirColours) {
+    // A CMYK JPEG made by the library itself.
+    const QString cmyk = FBox.File(QStringLiteral("cmyk.jpg"));
+    {
+        TMagickImage source;
+        source.LoadFromFile(
+            FBox.WriteImage(QStringLiteral("blue.png"), 120, 90, QColor(30, 60, 200)));
+        ASSERT_FALSE(source.GetEmpty());
+        void* library = dlopen(ImageMagickAPI::DefaultLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr);
+        auto transform = reinterpret_cast<decltype(&::TransformImageColorspace)>(
+            dlsym(library, "TransformImageColorspace"));
+        ASSERT_NE(transform, nullptr);
+        transform(source.GetImage(0), CMYKColorspace);
+        dlclose(library);
+        source.SetFormat(QStringLiteral("JPEG"));
+        ASSERT_TRUE(source.SaveToFile(cmyk));
+    }
+    // A 16-bit picture with transparency goes first, as in a run.
+    const QString deep = FBox.File(QStringLiteral("deep.png"));
+    QImage rgba64(64, 64, QImage::Format_RGBA64);
+    rgba64.fill(QColor(10, 200, 30, 120));
+    ASSERT_TRUE(rgba64.save(deep));
+    TMagickImage watermark;
+    watermark.LoadFromFile(FBox.WriteImage(QStringLiteral("mark.png"), 40, 40, QColor(255, 0, 0)));
+    ASSERT_FALSE(watermark.GetEmpty());
+
+    auto run = [&](const QString& output) {
+        TMagickImage first;
+        first.LoadFromFile(deep);
+        first.Composite(watermark, QPoint(5, 5), 1);
+        first.SaveToFile(FBox.File(QStringLiteral("deep-out.png")));
+        TMagickImage image;
+        image.LoadFromFile(cmyk);
+        EXPECT_EQ(image.GetImage(0)->colorspace, sRGBColorspace);
+        EXPECT_TRUE(image.Composite(watermark, QPoint(10, 10), 1));
+        image.SetFormat(QStringLiteral("JPEG"));
+        EXPECT_TRUE(image.SaveToFile(output));
+        return ReadAll(output);
+    };
+    const QByteArray once = run(FBox.File(QStringLiteral("once.jpg")));
+    const QByteArray twice = run(FBox.File(QStringLiteral("twice.jpg")));
+    ASSERT_FALSE(once.isEmpty());
+    EXPECT_EQ(once, twice);
+
+    QImage output;
+    ASSERT_TRUE(output.loadFromData(once));
+    const QColor mark = output.pixelColor(30, 30);
+    EXPECT_GE(mark.red(), 180) << mark.name().toStdString();
+    EXPECT_LE(mark.green(), 50) << mark.name().toStdString();
+    EXPECT_LE(mark.blue(), 50) << mark.name().toStdString();
+    const QColor picture = output.pixelColor(100, 80);
+    EXPECT_GT(picture.blue(), picture.red() + 80) << picture.name().toStdString();
+}
+
 } // namespace
