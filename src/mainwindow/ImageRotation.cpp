@@ -33,6 +33,8 @@ bool RotateImageFile(const QString& path, TRotateDirection direction, QString& r
         image.Rotate(direction == TRotateDirection::Left ? -90.0 : 90.0);
         if (image.GetEmpty())
             return false;
+        // The pixels are now as they are to be seen: a viewer must not turn them again.
+        image.ClearOrientation();
         // The copy's extension names its format, whatever the source was read as.
         const QString suffix = QFileInfo(copy).suffix();
         if (!suffix.isEmpty())

@@ -4,6 +4,7 @@
 #include "mainwindow/ImageRotation.h"
 #include "mainwindow/ListSort.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
@@ -138,6 +139,36 @@ TEST(ImageRotation, NamesTheRotatedCopyBesideTheFile) {
     };
     for (const auto& [path, copy] : cases)
         EXPECT_EQ(RotatedCopyPath(QString::fromUtf8(path)), QString::fromUtf8(copy)) << path;
+}
+
+class ImageRotationTest : public TMagickTest {};
+
+TEST_F(ImageRotationTest, TheRotatedCopyOfAnOrientedPhotoIsUpright) {
+    // A photo stored on its side, with orientation 6 in its metadata ("turn right to view").
+    TSandBox box;
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(MakeImage(60, 40, QColor(40, 120, 200)).save(&encoded, "JPEG", 90));
+    const QByteArray tiff = QByteArray::fromHex("49492a0008000000"
+                                                "0100"
+                                                "120103000100000006000000"
+                                                "00000000");
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    segment.append(static_cast<char>((exif.size() + 2) >> 8));
+    segment.append(static_cast<char>((exif.size() + 2) & 0xFF));
+    const QByteArray bytes = encoded.data().left(2) + segment + exif + encoded.data().mid(2);
+    const QString path = box.WriteText(QStringLiteral("side.jpg"), bytes);
+    ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+
+    for (TRotateDirection direction : {TRotateDirection::Right, TRotateDirection::Left}) {
+        QString rotated;
+        ASSERT_TRUE(RotateImageFile(path, direction, rotated));
+        QImageReader reader(rotated);
+        EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone);
+        reader.setAutoTransform(true);
+        EXPECT_EQ(reader.read().size(), QSize(40, 60)) << "viewers show the pixels as written";
+    }
 }
 
 TEST_F(ImageListViewTest, ColumnClicksAlternateTheDirectionAcrossColumns) {
