@@ -9,13 +9,16 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QScopeGuard>
 
 #include <magick/MagickCore.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace ZVTest;
@@ -607,6 +610,48 @@ TEST_F(ImageRunTest, TheReportSaysWhyInWordsAUserUnderstands) {
     EXPECT_EQ(result.Failures[2].Reason,
               QStringLiteral("The file is not a picture this program can read."));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ImageRunTest, AFullDiskLeavesNoBrokenFileAndReportsWhatWasNotWritten) {
+    // A small file system of its own fills up part way through the run.
+    const QString disk = FBox.File(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    const QByteArray mount = "mount -t tmpfs -o size=400k zoravel-test " + QFile::encodeName(disk);
+    if (geteuid() != 0 || std::system((mount + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "needs to mount a small file system";
+    const auto unmount =
+        qScopeGuard([&] { std::system(("umount " + QFile::encodeName(disk)).constData()); });
+    FSettings.OUTPUT_FOLDER = disk + QLatin1Char('/');
+    FSettings.OUTPUT_FORMAT = QStringLiteral("BMP");
+    FHost.Entries.clear();
+    for (int i = 0; i < 6; ++i) {
+        FHost.Entries << FBox.File(QStringLiteral("big%1.png").arg(i));
+        ASSERT_TRUE(MakePhoto(800, 600, static_cast<quint32>(i)).save(FHost.Entries.last()));
+    }
+    const TRunResult result = RunOnce(RunFit);
+
+    // Every file left is whole; the report names exactly the images with a size missing.
+    QStringList incomplete;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("big%1").arg(i);
+        int sizes = 0;
+        for (const auto& [folder, prefix] :
+             {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}}) {
+            const QString path = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/") +
+                                 QLatin1String(folder) + QLatin1Char('/') + QLatin1String(prefix) +
+                                 name + QStringLiteral(".bmp");
+            if (!QFileInfo::exists(path))
+                continue;
+            ++sizes;
+            EXPECT_FALSE(QImage(path).isNull()) << "a broken file was left: " << path.toStdString();
+        }
+        if (sizes < 3)
+            incomplete << FBox.File(name + QStringLiteral(".png"));
+    }
+    ASSERT_FALSE(incomplete.isEmpty()) << "the disk did not fill up";
+    EXPECT_EQ(FailedPaths(result.Failures), incomplete);
+    for (const TFailure& failure : result.Failures)
+        EXPECT_EQ(failure.Reason, QStringLiteral("The disk is full."));
 }
 
 TEST_F(ImageRunTest, WithoutTheLibraryTheRunEndsIdleWithTheListIntact) {
