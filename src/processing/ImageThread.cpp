@@ -6,6 +6,7 @@
 #include "processing/RunHost.h"
 #include "settings/SettingsRanges.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <cfenv>
@@ -114,8 +115,10 @@ qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourc
                                const TSourceLoad& load) {
     // The library's pixels, and while a progressive JPEG decodes, the decoder's coefficients
     // of the whole file besides (2 bytes for each of up to 3 samples).
-    const QSize known =
-        header.FileSize.isValid() ? header.FileSize : QImageReader(sourcePath).size();
+    const QSize known = header.FileSize.isValid() ? header.FileSize
+                        // Only a regular file is opened: a pipe would block the window.
+                        : QFileInfo(sourcePath).isFile() ? QImageReader(sourcePath).size()
+                                                         : QSize();
     if (!known.isValid())
         return -1;
     const QSize hint = DecodeHint(header, load);

@@ -602,11 +602,13 @@ TEST_F(ImageRunTest, TheReportSaysWhyInWordsAUserUnderstands) {
 
     // A folder no one can make: a file stands in its place.
     FSettings.OUTPUT_FOLDER = FBox.WriteText(QStringLiteral("taken"), "a file") + QLatin1Char('/');
-    FHost.Entries = FPaths.mid(0, 3);
+    // A pipe among the images is reported, not waited on.
+    FHost.Entries = FPaths.mid(0, 3) << pipe;
     const TRunResult result = RunOnce(RunFit);
     EXPECT_EQ(result.Written, 0);
-    ASSERT_EQ(result.Failures.size(), 3);
+    ASSERT_EQ(result.Failures.size(), 4);
     EXPECT_EQ(result.Failures[0].Reason, QStringLiteral("The output folder cannot be written to."));
+    EXPECT_EQ(result.Failures[3].Reason, QStringLiteral("It is not a file that holds a picture."));
     EXPECT_EQ(result.Failures[2].Reason,
               QStringLiteral("The file is not a picture this program can read."));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
