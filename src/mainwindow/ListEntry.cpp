@@ -21,8 +21,9 @@ TListEntry SplitEntryPath(const QString& path) {
 TListEntry MakeListEntry(const QString& path) {
     TListEntry entry = SplitEntryPath(path);
     QFile file(path);
-    // A folder opens on this system, but has no length to show.
-    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is opened: a folder has no length to show, and opening a pipe would
+    // wait for a writer forever.
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
         entry.Size = SizeText(file.size());
         entry.ByteSize = QString::number(file.size());
     } else {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace ZVTest;
@@ -68,12 +70,15 @@ TEST(ListEntry, FilesThatCannotBeOpenedGetZeroSizes) {
     const QString locked = box.WriteText(QStringLiteral("locked.jpg"), QByteArray(4096, 'x'));
     QFile::setPermissions(locked, QFileDevice::Permissions());
     box.Fill({QStringLiteral("folder.jpg/")});
+    // A pipe would wait for a writer forever if it were opened.
+    ASSERT_EQ(mkfifo(QFile::encodeName(box.File(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
 
     TListEntry entry = MakeListEntry(real);
     EXPECT_EQ(entry.Size, QStringLiteral("2 KB"));
     EXPECT_EQ(entry.ByteSize, QStringLiteral("1536"));
     for (const QString& path :
-         {box.File(QStringLiteral("gone.jpg")), box.File(QStringLiteral("folder.jpg"))}) {
+         {box.File(QStringLiteral("gone.jpg")), box.File(QStringLiteral("folder.jpg")),
+          box.File(QStringLiteral("pipe.jpg"))}) {
         entry = MakeListEntry(path);
         EXPECT_EQ(entry.Size, QStringLiteral("0 KB")) << path.toStdString();
         EXPECT_EQ(entry.ByteSize, QStringLiteral("0"));
