@@ -293,7 +293,12 @@ void TZVMainForm::FormCreate() {
     if (FSettings.XP_BAR)
         CreateSideBar();
     FitMinimumSize();
-    FAdder->AddFiles(CommandLinePaths(FArguments));
+    // The command line's files come in once the event loop runs, after the window is shown:
+    // a question about them, or a long add, then has the window behind it.
+    QTimer::singleShot(0, this, [this] {
+        Guarded(FPrompts, [this] { FAdder->AddFiles(CommandLinePaths(FArguments)); });
+        FCommandLineTaken = true;
+    });
 }
 
 void TZVMainForm::FitMinimumSize() {

@@ -103,6 +103,8 @@ public:
     // Plugs in the mail client; Process && Email is offered only once there is one.
     void SetMailer(std::function<void(const QString& subject, const QStringList& files)> mailer);
     bool FileListServing() const;
+    // Whether the command line's paths have been added (once the event loop ran).
+    bool CommandLineTaken() const { return FCommandLineTaken; }
 
     void ShowFileCount(int done, int total);
     void ShowProgressBar();
@@ -154,6 +156,7 @@ private:
 
     bool FXPFlag = false;
     bool FWizardOpen = false;
+    bool FCommandLineTaken = false;
     TImageList FImageList32{32, 32};
     TImageList FImageList16{16, 16};
 

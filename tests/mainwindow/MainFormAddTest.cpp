@@ -503,7 +503,7 @@ TEST_F(MainFormAddTest, AStaleSocketFileIsReplacedAndASecondWindowStaysSilent) {
     EXPECT_EQ(second->EntryCount(), 0);
 }
 
-TEST_F(MainFormAddTest, AMessageDuringALongAddIsAnsweredAndAddsNothing) {
+TEST_F(MainFormAddTest, AMessageDuringALongAddWaitsAndIsTakenAfterIt) {
     const QString a = FBox.WriteImage(QStringLiteral("a.png"), 10, 10);
     QStringList paths;
     for (int i = 0; i < 450; ++i)
@@ -522,10 +522,25 @@ TEST_F(MainFormAddTest, AMessageDuringALongAddIsAnsweredAndAddsNothing) {
     ASSERT_TRUE(sender.waitForBytesWritten(3000));
     form->AddFiles(paths);
 
-    EXPECT_EQ(EntryPaths(*form), paths);
-    EXPECT_EQ(wizards, 0);
+    EXPECT_EQ(EntryPaths(*form), paths) << "the add goes on undisturbed";
+    EXPECT_EQ(sender.bytesAvailable(), 0) << "not answered before its file is in the list";
     EXPECT_TRUE(QTest::qWaitFor([&] { return sender.bytesAvailable() >= 4; }, 5000));
     EXPECT_EQ(sender.read(4), QByteArray(4, '\0'));
+    EXPECT_EQ(EntryPaths(*form), paths + QStringList{a});
+    EXPECT_EQ(wizards, 1);
+}
+
+TEST_F(MainFormAddTest, TheCommandLineComesInOnceTheWindowIsShown) {
+    const QString a = FBox.WriteImage(QStringLiteral("a.png"), 10, 10);
+    TZVMainForm form(FSettings, Ini(), FPrompts, Program(), {a});
+    EXPECT_EQ(form.EntryCount(), 0) << "nothing is added before the window can show";
+    bool shownAtAdd = false;
+    QObject::connect(form.ListItems(), &QAbstractItemModel::rowsInserted, &form,
+                     [&] { shownAtAdd = form.isVisible(); });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.CommandLineTaken(); }, 10000));
+    EXPECT_EQ(EntryPaths(form), QStringList{a});
+    EXPECT_TRUE(shownAtAdd);
 }
 
 } // namespace

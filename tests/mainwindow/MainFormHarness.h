@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -80,10 +81,13 @@ protected:
         SaveSettings(settings, Ini());
     }
 
+    // The window once it has taken its command line.
     std::unique_ptr<TZVMainForm> MakeForm(TPrompts& prompts, const QStringList& arguments = {},
                                           const QString& socket = {}) {
-        return std::make_unique<TZVMainForm>(FSettings, Ini(), prompts, Program(), arguments,
-                                             socket);
+        auto form =
+            std::make_unique<TZVMainForm>(FSettings, Ini(), prompts, Program(), arguments, socket);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->CommandLineTaken(); }, 20000));
+        return form;
     }
     std::unique_ptr<TZVMainForm> MakeForm(const QStringList& arguments = {},
                                           const QString& socket = {}) {
