@@ -78,8 +78,9 @@ enum class TMagickEntry : int {
     X(AcquireMagickMemory)                                                                         \
     X(RelinquishMagickMemory)                                                                      \
     X(CloneString)                                                                                 \
-    X(SetImageOption) X(MergeImageLayers) X(SetMagickAlignedMemoryMethods)                         \
-        X(SetMagickResourceLimit) X(TransformImageColorspace)
+    X(SetImageOption)                                                                              \
+    X(MergeImageLayers) X(SetMagickAlignedMemoryMethods) X(SetMagickResourceLimit)                 \
+        X(TransformImageColorspace)
 
 enum class TMagickExtraEntry : int {
 #define ZV_ENTRY_ENUM(name) name,
