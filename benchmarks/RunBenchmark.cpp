@@ -366,8 +366,10 @@ int main(int argc, char* argv[]) {
             const QString fullPng = workFolder + QStringLiteral("/full-png");
             QDir().mkpath(zvPng);
             QDir().mkpath(fullPng);
-            if (inProcess(zvPng, "--reduced", 1, png).Ok &&
-                inProcess(fullPng, "--full", 1, png).Ok) {
+            // The format by its name: the extension comes from it.
+            const QString lossless = QStringLiteral("PNG");
+            if (inProcess(zvPng, "--reduced", 1, lossless).Ok &&
+                inProcess(fullPng, "--full", 1, lossless).Ok) {
                 comparePsnr(zvPng, png, fullPng, png, psnrs);
                 std::vector<double> reducedKept, fullKept;
                 comparePsnr(zvOut, jpg, fullPng, png, reducedKept);
