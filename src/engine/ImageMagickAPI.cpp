@@ -5,9 +5,12 @@
 #include <magick/MagickCore.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace ImageMagickAPI {
 
@@ -19,6 +22,8 @@ struct TBindingState {
     int LoadCount = 0;
     std::array<void*, EntryCount> Entries{};
     std::array<void*, static_cast<int>(TMagickExtraEntry::Count)> ExtraEntries{};
+    // The shared objects mapped before the library was bound.
+    std::set<std::string> ObjectsBefore;
 };
 
 // Created in ModuleStart and destroyed in ModuleEnd, never by static initialisation order.
@@ -61,6 +66,28 @@ TBindingState& Current() {
     return *State;
 }
 
+// The shared objects mapped in the process, by file name.
+std::set<std::string> MappedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// Keeps every object mapped since the library was bound (its coder modules and the libraries
+// they brought) for the life of the process, as the library itself: its shutdown closes them,
+// but what they installed may outlive it.
+void KeepLoadedObjects(const TBindingState& s) {
+    for (const std::string& name : MappedObjects())
+        if (!s.ObjectsBefore.count(name))
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 } // namespace
 
 const std::array<const char*, EntryCount>& EntryNames() {
@@ -87,6 +114,7 @@ bool LoadMagickLibrary(const QString& clientPath) {
     ++s.LoadCount;
     if (s.Handle)
         return true;
+    s.ObjectsBefore = MappedObjects();
     s.Handle = dlopen(FileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!s.Handle)
         return false;
@@ -116,6 +144,7 @@ bool UnloadMagickLibrary() {
         --s.LoadCount;
     if (!s.Handle || s.LoadCount > 0)
         return s.Handle == nullptr;
+    KeepLoadedObjects(s);
     using TDestroyMagick = void (*)();
     if (auto destroy = reinterpret_cast<TDestroyMagick>(
             s.Entries[static_cast<int>(TMagickEntry::DestroyMagick)]))

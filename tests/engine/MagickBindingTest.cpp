@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <set>
@@ -139,12 +140,16 @@ TEST_F(MagickBindingTest, WithoutTheLibraryImagesCannotBeCreatedButFormatsAreReg
     EXPECT_EQ(LoadCount(), 0);
 }
 
-// How a child ended: the wait status, or nothing when it did not end within the bound.
-using TWaitStatus = std::optional<int>;
+// How a child ended: the wait status, or nothing when it did not end within the bound; and
+// what it said before the signal.
+struct TReleaseEnd {
+    std::optional<int> Status;
+    QByteArray Said;
+};
 
 // Starts the release program on a library (and a picture to work, if any), waits until it
 // has released the library, sends it SIGTERM and waits for its end, each step bounded.
-TWaitStatus TerminateAfterRelease(const QString& library, const QString& picture) {
+TReleaseEnd TerminateAfterRelease(const QString& library, const QString& picture) {
     constexpr int BoundMs = 60000;
     const QByteArray program(ZV_MAGICK_RELEASE_PROGRAM);
     const QByteArray libraryName = QFile::encodeName(library);
@@ -157,7 +162,7 @@ TWaitStatus TerminateAfterRelease(const QString& library, const QString& picture
     int input[2];
     int output[2];
     if (pipe(input) != 0 || pipe(output) != 0)
-        return std::nullopt;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
@@ -172,7 +177,7 @@ TWaitStatus TerminateAfterRelease(const QString& library, const QString& picture
     if (spawned != 0) {
         close(input[1]);
         close(output[0]);
-        return std::nullopt;
+        return {};
     }
     QByteArray said;
     pollfd readable{output[0], POLLIN, 0};
@@ -198,10 +203,10 @@ TWaitStatus TerminateAfterRelease(const QString& library, const QString& picture
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(said.contains("released\n")) << said.toStdString();
-    return done ? TWaitStatus(status) : std::nullopt;
+    return {done ? std::optional<int>(status) : std::nullopt, said};
 }
 
-TEST(MagickReleaseTest, ASignalAfterTheLibraryIsReleasedEndsTheProgramWithoutACrash) {
+TEST(MagickReleaseTest, AfterTheReleaseWhatTheLibraryLoadedStaysAndASignalEndsTheProgram) {
     ZVTest::TSandBox box;
     const QString photo = box.File(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(ZVTest::MakePhoto(1600, 1200).save(photo, "JPEG", 90));
@@ -209,15 +214,31 @@ TEST(MagickReleaseTest, ASignalAfterTheLibraryIsReleasedEndsTheProgramWithoutACr
         const char* Name;
         QString Library;
         QString Picture;
+        // Ends of the paths of objects that are to be mapped still after the release.
+        QStringList Kept;
     };
     const TCase cases[] = {
-        {"the image library after a resize", QString::fromLatin1(DefaultLibraryFileName), photo},
+        {"the image library after a resize",
+         QString::fromLatin1(DefaultLibraryFileName),
+         photo,
+         {QStringLiteral("/libMagickCore-6.Q16.so.6"), QStringLiteral("/coders/jpeg.so")}},
         {"a library that leaves its SIGTERM handler behind",
-         QStringLiteral(ZV_FAKE_MAGICK_HANDLERS), QString()},
+         QStringLiteral(ZV_FAKE_MAGICK_HANDLERS),
+         QString(),
+         {QStringLiteral(ZV_FAKE_MAGICK_HANDLERS), QStringLiteral(ZV_FAKE_MODULE)}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TWaitStatus status = TerminateAfterRelease(c.Library, c.Picture);
+        const TReleaseEnd end = TerminateAfterRelease(c.Library, c.Picture);
+        QStringList mapped;
+        for (const QByteArray& line : end.Said.split('\n'))
+            if (line.startsWith("mapped "))
+                mapped.append(QFile::decodeName(line.mid(7)));
+        for (const QString& kept : c.Kept)
+            EXPECT_TRUE(std::any_of(mapped.begin(), mapped.end(),
+                                    [&](const QString& path) { return path.endsWith(kept); }))
+                << kept.toStdString() << " was unmapped at the release";
+        const std::optional<int> status = end.Status;
         ASSERT_TRUE(status.has_value()) << "the program did not end";
         if (WIFSIGNALED(*status)) {
             EXPECT_EQ(WTERMSIG(*status), SIGTERM) << strsignal(WTERMSIG(*status));

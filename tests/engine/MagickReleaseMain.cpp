@@ -1,6 +1,7 @@
 // Binds the image library as the program does, works a picture when given one, releases the
-// library as the program does at its end, says "released" and waits for a signal. The end of
-// its input ends it with status 5, so it never outlives the test.
+// library as the program does at its end, names the shared objects still mapped ("mapped
+// PATH"), says "released" and waits for a signal. The end of its input ends it with status 5,
+// so it never outlives the test.
 #include "engine/ImageMagickAPI.h"
 #include "engine/MagickGeneral.h"
 #include "engine/MagickImage.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 
+#include <link.h>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
@@ -27,6 +29,13 @@ int main(int argc, char* argv[]) {
                 return 4;
         }
     }
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                std::printf("mapped %s\n", info->dlpi_name);
+            return 0;
+        },
+        nullptr);
     std::puts("released");
     std::fflush(stdout);
     char byte = 0;
