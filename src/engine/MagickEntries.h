@@ -74,13 +74,17 @@ enum class TMagickEntry : int {
 };
 
 // Entries of the bound release that the names above do not cover.
-#define ZV_MAGICK_EXTRA_ENTRIES(X)                                                                 \
-    X(AcquireMagickMemory)                                                                         \
-    X(RelinquishMagickMemory)                                                                      \
-    X(CloneString)                                                                                 \
-    X(SetImageOption)                                                                              \
-    X(MergeImageLayers) X(SetMagickAlignedMemoryMethods) X(SetMagickResourceLimit)                 \
-        X(TransformImageColorspace)
+// clang-format off
+#define ZV_MAGICK_EXTRA_ENTRIES(X) \
+    X(AcquireMagickMemory) \
+    X(RelinquishMagickMemory) \
+    X(CloneString) \
+    X(SetImageOption) \
+    X(MergeImageLayers) \
+    X(SetMagickAlignedMemoryMethods) \
+    X(SetMagickResourceLimit) \
+    X(TransformImageColorspace)
+// clang-format on
 
 enum class TMagickExtraEntry : int {
 #define ZV_ENTRY_ENUM(name) name,
