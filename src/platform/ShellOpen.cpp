@@ -1,15 +1,31 @@
 #include "platform/ShellOpen.h"
 
+#include <QPointer>
 #include <QProcess>
+
+#include <vector>
 
 TShellOpen::TShellOpen(QObject* parent)
     : QObject(parent) {}
+
+namespace {
+
+// Openers still running when their owner goes: kept to the end of the program (deleting one
+// would kill the browser it started), each freed as soon as it ends.
+std::vector<QPointer<QProcess>>& LiveOpeners() {
+    static std::vector<QPointer<QProcess>> openers;
+    return openers;
+}
+
+} // namespace
 
 TShellOpen::~TShellOpen() {
     // A browser started by xdg-open may still be its child: let it live on after us.
     for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
         process->disconnect(this);
         process->setParent(nullptr);
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        LiveOpeners().push_back(process);
     }
 }
 
