@@ -7,21 +7,12 @@
 
 namespace {
 
-// The widest range any editor of the value allows, so that nothing an editor stores changes.
-struct TRange {
-    int Min;
-    int Max;
-};
-constexpr TRange Quality{0, 100};
-constexpr TRange Size{1, 10000};
-constexpr TRange SizeIndex{0, 2};
-constexpr TRange BorderWidth{1, 100};
-constexpr TRange ListStyle{0, 1};
-constexpr TRange MaxSize{10, 100000};
-constexpr TRange Position{0, 10000};
-constexpr TRange FontSize{1, 1000};
+constexpr TValueRange SizeIndex{0, 2};
+constexpr TValueRange ListStyle{0, 1};
+constexpr TValueRange MaxSize{10, 100000};
+constexpr TValueRange FontSize{1, 1000};
 
-void Clamp(int& value, TRange range) {
+void Clamp(int& value, TValueRange range) {
     value = std::clamp(value, range.Min, range.Max);
 }
 
@@ -29,12 +20,12 @@ void Clamp(int& value, TRange range) {
 
 TSettings UsableSettings(const TSettings& settings) {
     TSettings usable = settings;
-    Clamp(usable.JPG_QUALITY, Quality);
+    Clamp(usable.JPG_QUALITY, QualityRange);
     for (int* size : {&usable.THUMB_WIDTH, &usable.THUMB_HEIGHT, &usable.MEDIUM_WIDTH,
                       &usable.MEDIUM_HEIGHT, &usable.LARGE_WIDTH, &usable.LARGE_HEIGHT})
-        Clamp(*size, Size);
+        Clamp(*size, SizeRange);
     Clamp(usable.EMAIL_DIMENSION, SizeIndex);
-    Clamp(usable.BORDER_WIDTH, BorderWidth);
+    Clamp(usable.BORDER_WIDTH, BorderWidthRange);
     // A known format keeps its spelling, which decides whether the quality is set.
     if (OutputFormatIndex(usable.OUTPUT_FORMAT) < 0)
         usable.OUTPUT_FORMAT = OutputFormatItems().first();
@@ -43,7 +34,7 @@ TSettings UsableSettings(const TSettings& settings) {
     Clamp(usable.MAX_SIZE, MaxSize);
     for (int* position :
          {&usable.WATERMARK_X, &usable.WATERMARK_Y, &usable.ANNOTATION_X, &usable.ANNOTATION_Y})
-        Clamp(*position, Position);
+        Clamp(*position, PositionRange);
     Clamp(usable.WATERMARK_OPERATOR, {0, static_cast<int>(ComposeOperatorNames().size()) - 1});
     Clamp(usable.ANNOTATION_GRAVITY, {0, static_cast<int>(GravityNames().size()) - 1});
     Clamp(usable.ANNOTATION_FONT_SIZE, FontSize);

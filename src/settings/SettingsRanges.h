@@ -2,6 +2,16 @@
 
 #include "settings/Settings.h"
 
+// The widest range any editor of a value allows, so that nothing an editor stores changes.
+struct TValueRange {
+    int Min;
+    int Max;
+};
+inline constexpr TValueRange QualityRange{0, 100};
+inline constexpr TValueRange SizeRange{1, 10000};
+inline constexpr TValueRange BorderWidthRange{1, 100};
+inline constexpr TValueRange PositionRange{0, 10000};
+
 // The settings as a run and the image list use them: every value inside the range its
 // editors allow, the output format one of the list's (JPG for an empty or unknown one, a known one
 // as it is spelt). The

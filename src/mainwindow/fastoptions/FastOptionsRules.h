@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 #include "settings/OptionLists.h"
 #include "settings/Settings.h"
+#include "settings/SettingsRanges.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,10 +36,10 @@ struct TSpinRange {
     int Max;
     int Step;
 };
-inline constexpr TSpinRange QualitySpin{0, 100, 5};
-inline constexpr TSpinRange SizeSpin{1, 10000, 5};
-inline constexpr TSpinRange BorderWidthSpin{1, 100, 1};
-inline constexpr TSpinRange PositionSpin{0, 10000, 1};
+inline constexpr TSpinRange QualitySpin{QualityRange.Min, QualityRange.Max, 5};
+inline constexpr TSpinRange SizeSpin{SizeRange.Min, SizeRange.Max, 5};
+inline constexpr TSpinRange BorderWidthSpin{BorderWidthRange.Min, BorderWidthRange.Max, 1};
+inline constexpr TSpinRange PositionSpin{PositionRange.Min, PositionRange.Max, 1};
 
 // A value as a spin box of the range shows it.
 int ClampToSpin(int value, const TSpinRange& range);
