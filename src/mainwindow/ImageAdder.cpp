@@ -12,9 +12,17 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProgressBar>
+
+namespace {
+
+// Milliseconds the adding loop may hold the window without a repaint.
+constexpr qint64 PaintInterval = 50;
+
+} // namespace
 
 TImageAdder::TImageAdder(const TSettings& settings, TPrompts& prompts, TImageListView& list,
                          TStatusPanels& status, TBusyFlag& busy, QObject* parent)
@@ -34,13 +42,23 @@ void TImageAdder::AddFiles(const QStringList& paths) {
     const int count = static_cast<int>(paths.size());
     FStatus.StartProgress(count);
     QProgressBar* progress = FStatus.ProgressBar();
+    QElapsedTimer sincePaint;
+    sincePaint.start();
     for (int i = 0; i < count && !FBusy.StopProcessing(); ++i) {
         FList.AppendEntry(paths.at(i), FSettings.LIST_ICONS, thumbnails);
         if (i % 5 == 0 || i == count - 1) {
             progress->setValue(i);
             // The only point at which the user can stop the loop.
-            if (i % 200 == 0)
+            if (i % 200 == 0) {
                 QCoreApplication::processEvents();
+                sincePaint.restart();
+            }
+        }
+        // Slow folders (a network share) still leave the window painting and the thumbnails
+        // arriving; the user's input waits for the next stop point.
+        if (sincePaint.elapsed() >= PaintInterval) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
         }
     }
     FStatus.ShowFileCount(0, FList.Items().Count());

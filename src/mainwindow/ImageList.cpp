@@ -23,14 +23,25 @@ TImageList::TImageList(int width, int height)
     : FWidth(width)
     , FHeight(height) {}
 
-int TImageList::Add(const QImage& image) {
-    if (image.isNull() || FWidth <= 0 || FHeight <= 0)
-        return -1;
+QImage TImageList::Cell(const QImage& image) const {
     QImage cell = image.convertToFormat(QImage::Format_ARGB32);
     if (cell.width() != FWidth || cell.height() != FHeight)
         cell = cell.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    FImages.append(FTrueColor ? cell : WithMask(cell));
+    return FTrueColor ? cell : WithMask(cell);
+}
+
+int TImageList::Add(const QImage& image) {
+    if (image.isNull() || FWidth <= 0 || FHeight <= 0)
+        return -1;
+    FImages.append(Cell(image));
     return Count() - 1;
+}
+
+bool TImageList::Replace(int index, const QImage& image) {
+    if (image.isNull() || index < 0 || index >= Count())
+        return false;
+    FImages[index] = Cell(image);
+    return true;
 }
 
 QImage TImageList::Image(int index) const {

@@ -17,12 +17,16 @@ public:
 
     // Adds the picture scaled to the cell size; returns its index, or -1 for a null picture.
     int Add(const QImage& image);
+    // Puts the picture, scaled to the cell size, in place of the one at the index; false for
+    // a null picture or an index outside the list.
+    bool Replace(int index, const QImage& image);
     // The picture at the index; a null image for an index outside the list.
     QImage Image(int index) const;
     void Clear() { FImages.clear(); }
 
 private:
     friend void MakeTrueColor(TImageList& list);
+    QImage Cell(const QImage& image) const;
 
     int FWidth;
     int FHeight;

@@ -1,5 +1,6 @@
 #include "mainwindow/ImageListView.h"
 
+#include "mainwindow/ThumbnailLoader.h"
 #include "mainwindow/WaitCursor.h"
 
 #include <QHeaderView>
@@ -54,6 +55,9 @@ TImageListView::TImageListView(TPrompts& prompts, QWidget* parent)
         return picture.isNull() ? QVariant() : QVariant(picture);
     });
     FSelection = new QItemSelectionModel(&FItems, this);
+    FThumbnails = new TThumbnailLoader(QSize(FPictures.ThumbIL.Width(), FPictures.ThumbIL.Height()),
+                                       {}, this);
+    connect(FThumbnails, &TThumbnailLoader::Ready, this, &TImageListView::ThumbnailReady);
 
     FThumbnailView = new QListView(this);
     FThumbnailView->setObjectName(QStringLiteral("ThumbnailView"));
@@ -171,18 +175,55 @@ void TImageListView::SetListStyle(int style) {
     for (int row = 0; row < FItems.Count(); ++row) {
         const TListEntry& entry = FItems.Entry(row);
         FItems.SetImageIndex(row,
-                             GetEntryImageIndex(entry, style, makeThumbnails, entry.ImageIndex));
+                             EntryImageIndex(entry, row, style, makeThumbnails, entry.ImageIndex));
     }
 }
 
 void TImageListView::ResetThumbnails() {
+    FThumbnails->Cancel();
+    FThumbnailRows.clear();
     FPictures.ResetThumbnails();
     FItems.RefreshPictures();
 }
 
 int TImageListView::GetEntryImageIndex(const TListEntry& entry, int style, bool makeThumbnail,
                                        int fallbackIndex) {
-    return FPictures.GetEntryImageIndex(entry, style, makeThumbnail, fallbackIndex);
+    return EntryImageIndex(entry, FItems.Count(), style, makeThumbnail, fallbackIndex);
+}
+
+int TImageListView::EntryImageIndex(const TListEntry& entry, int row, int style, bool makeThumbnail,
+                                    int fallbackIndex) {
+    if (style != ListStyleThumbnails || !makeThumbnail)
+        return FPictures.GetEntryImageIndex(entry, style, false, fallbackIndex);
+    const int cell = FPictures.ThumbIL.Add(FPictures.DefThumbIL.Image(ImagePicture));
+    if (cell < 0)
+        return DocumentPicture;
+    FThumbnailRows.insert(cell, row);
+    FThumbnails->Request(GetEntryPath(entry), cell);
+    return cell;
+}
+
+int TImageListView::PendingThumbnails() const {
+    return FThumbnails->Pending();
+}
+
+void TImageListView::ThumbnailReady(int cell, const QImage& thumbnail) {
+    const int askedAt = FThumbnailRows.take(cell);
+    if (!thumbnail.isNull() && !FPictures.ThumbIL.Replace(cell, thumbnail))
+        return;
+    auto show = [&](int row) {
+        if (FItems.Entry(row).ImageIndex != cell)
+            return false;
+        FItems.SetImageIndex(row, thumbnail.isNull() ? DocumentPicture : cell);
+        return true;
+    };
+    for (int row = std::min(askedAt, FItems.Count() - 1); row >= 0; --row)
+        if (show(row))
+            return;
+    // Sorted meanwhile, or the entry is gone.
+    for (int row = std::max(askedAt + 1, 0); row < FItems.Count(); ++row)
+        if (show(row))
+            return;
 }
 
 bool TImageListView::ThumbnailDecision(int pathCount) {

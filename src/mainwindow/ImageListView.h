@@ -5,6 +5,7 @@
 #include "mainwindow/ListPictures.h"
 #include "mainwindow/ListSort.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class QStackedLayout;
 class QTimer;
 class QTreeView;
 class TPrompts;
+class TThumbnailLoader;
 
 // The image list in both styles over one list of entries and one selection: thumbnails
 // (large icons with the name below) and details (icon, File name, Type, Size, Folder).
@@ -44,9 +46,15 @@ public:
     // Applies a LIST_ICONS value: switches the view and gives every entry its picture anew.
     // The style already shown does nothing.
     void SetListStyle(int style);
+    // Forgets every thumbnail, those still being made included.
     void ResetThumbnails();
+    // As the pictures' rule, except that a thumbnail is made on a worker: the entry shows the
+    // picture placeholder in its new cell until the thumbnail arrives (or the document
+    // placeholder when the file gives no picture).
     int GetEntryImageIndex(const TListEntry& entry, int style, bool makeThumbnail,
                            int fallbackIndex);
+    // Thumbnails asked for and not yet in their cells.
+    int PendingThumbnails() const;
     // Whether entries added now get thumbnails: never outside the thumbnail style, and for
     // more than 100 paths only when the user declines the simple icons.
     bool ThumbnailDecision(int pathCount);
@@ -93,11 +101,19 @@ private:
     void ShowView(bool thumbnails);
     void ShowDetails();
     void ContextPopup(QAbstractItemView* view, const QPoint& position);
+    // The picture rule for the entry at the row (or about to be appended there).
+    int EntryImageIndex(const TListEntry& entry, int row, int style, bool makeThumbnail,
+                        int fallbackIndex);
+    void ThumbnailReady(int cell, const QImage& thumbnail);
 
     TPrompts& FPrompts;
     bool FIdle = true;
     TEntryListModel FItems;
     TListPictures FPictures;
+    TThumbnailLoader* FThumbnails = nullptr;
+    // The row each awaited thumbnail cell was asked for at; rows only move up or get sorted
+    // meanwhile, so the entry is found from there.
+    QHash<int, int> FThumbnailRows;
     TListSortState FSort;
     bool FThumbnailStyle = false;
     QMenu* FPopupMenu = nullptr;

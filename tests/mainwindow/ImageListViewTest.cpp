@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -93,6 +94,11 @@ struct TWindow {
 
 class ImageListViewTest : public TMagickTest {
 protected:
+    // Thumbnails are made on workers and arrive through the event loop.
+    bool ThumbnailsArrived() {
+        return QTest::qWaitFor([&] { return View.PendingThumbnails() == 0; }, 20000);
+    }
+
     TScriptedPrompts Prompts;
     TImageListView View{Prompts};
     TWindow Window{View};
@@ -251,26 +257,27 @@ TEST_F(ImageListViewTest, SwitchingToThumbnailsWithManyEntriesAsks) {
     View.SetListStyle(ListStyleThumbnails);
     EXPECT_EQ(Prompts.Calls().size(), 1);
 
-    // No: thumbnails, in the order made, placeholder 0 for the texts.
+    // No: thumbnails, a cell per entry in list order, placeholder 0 for the texts.
     View.SetListStyle(ListStyleDetails);
     EXPECT_EQ(ImageIndices(View.Items()), byExtension);
     Prompts.AnswerMessage(pbNo);
     View.SetListStyle(ListStyleThumbnails);
     EXPECT_EQ(Prompts.Calls().size(), 2);
-    EXPECT_EQ(View.Pictures().ThumbIL.Count(), 2 + 100);
+    ASSERT_TRUE(ThumbnailsArrived());
+    EXPECT_EQ(View.Pictures().ThumbIL.Count(), 2 + 150);
     const QList<int> indices = ImageIndices(View.Items());
-    EXPECT_EQ(indices[0], DocumentPicture);
-    EXPECT_EQ(indices[1], 2);
-    EXPECT_EQ(indices[2], 3);
-    EXPECT_EQ(indices[149], 101);
+    for (int row = 0; row < 150; ++row)
+        EXPECT_EQ(indices[row], row % 3 == 0 ? DocumentPicture : 2 + row) << row;
     const QImage cell = View.Items().index(1, 0).data(Qt::DecorationRole).value<QImage>();
-    EXPECT_EQ(cell, View.Pictures().ThumbIL.Image(2));
+    EXPECT_EQ(cell, View.Pictures().ThumbIL.Image(3));
     EXPECT_EQ(cell.size(), QSize(84, 84));
+    EXPECT_NE(cell, View.Pictures().DefThumbIL.Image(ImagePicture)) << "the thumbnail arrived";
 
     // Again the thumbnail style: not even the thumbnails are made anew.
     View.SetListStyle(ListStyleThumbnails);
     EXPECT_EQ(Prompts.Calls().size(), 2);
-    EXPECT_EQ(View.Pictures().ThumbIL.Count(), 2 + 100);
+    EXPECT_EQ(View.PendingThumbnails(), 0);
+    EXPECT_EQ(View.Pictures().ThumbIL.Count(), 2 + 150);
     EXPECT_EQ(ImageIndices(View.Items()), indices);
 }
 
@@ -281,6 +288,7 @@ TEST_F(ImageListViewTest, FewEntriesGetThumbnailsWithoutAQuestion) {
     Window.Add(paths);
     View.SetListStyle(ListStyleThumbnails);
     EXPECT_TRUE(Prompts.Calls().isEmpty());
+    ASSERT_TRUE(ThumbnailsArrived());
     EXPECT_EQ(View.Pictures().ThumbIL.Count(), 102);
     EXPECT_EQ(View.Items().Entry(99).ImageIndex, 101);
 
@@ -314,6 +322,10 @@ TEST_F(ImageListViewTest, ATextFileNamedJpgGetsPlaceholderAndIcon) {
     Window.ListIcons = ListStyleThumbnails;
     View.SetListStyle(ListStyleThumbnails);
     Window.Add({text});
+    EXPECT_EQ(View.Items().index(0, 0).data(Qt::DecorationRole).value<QImage>(),
+              View.Pictures().DefThumbIL.Image(ImagePicture))
+        << "the picture placeholder while the file is read";
+    ASSERT_TRUE(ThumbnailsArrived());
     EXPECT_EQ(View.Items().Entry(0).ImageIndex, DocumentPicture);
     EXPECT_EQ(View.Items().index(0, 0).data(Qt::DecorationRole).value<QImage>(),
               View.Pictures().DefThumbIL.Image(DocumentPicture));
@@ -340,6 +352,7 @@ TEST_F(ImageListViewTest, RemovesTheSelectedEntriesAndClearsAll) {
     for (int i = 0; i < 5; ++i)
         paths.append(Box.WriteImage(QStringLiteral("%1.png").arg(i), 12, 9));
     Window.Add(paths);
+    ASSERT_TRUE(ThumbnailsArrived());
     ASSERT_EQ(View.Pictures().ThumbIL.Count(), 7);
     Window.Select({0, 2, 4});
     EXPECT_EQ(View.SelectedCount(), 3);
@@ -416,6 +429,54 @@ TEST_F(ImageListViewTest, RotationKeepsTheFormatAndAThumbnail) {
     EXPECT_EQ(reader.format(), QByteArray("png"));
     EXPECT_EQ(reader.size(), QSize(10, 30));
     EXPECT_EQ(View.Items().Entry(0).ImageIndex, 3) << "a new thumbnail behind the old one";
+}
+
+TEST_F(ImageListViewTest, ThumbnailsFindTheirEntriesAfterChangesMeanwhile) {
+    View.SetListStyle(ListStyleThumbnails);
+    Window.ListIcons = ListStyleThumbnails;
+    QStringList paths;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        paths.append(
+            i % 4 == 3 ? Box.WriteText(name, "no picture")
+                       : Box.WriteImage(name, 300 + 5 * i, 200, QColor::fromHsv(i * 9, 200, 220)));
+    }
+    QSet<int> repainted;
+    QObject::connect(&View.Items(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row)
+                             repainted.insert(row);
+                     });
+    Window.Add(paths);
+    // Removed, sorted and cleared while the workers still read: each arriving thumbnail goes
+    // to its own entry or nowhere.
+    Window.Select({0, 1, 2});
+    View.RemoveFile();
+    View.ListViewColumnClick(0);
+    View.ListViewColumnClick(0);
+    repainted.clear();
+    ASSERT_TRUE(ThumbnailsArrived());
+    ASSERT_EQ(View.Items().Count(), 37);
+    for (int row = 0; row < 37; ++row) {
+        const TListEntry& entry = View.Items().Entry(row);
+        const QImage expected =
+            RenderThumbnail(GetEntryPath(entry), QSize(ThumbnailCellSize, ThumbnailCellSize));
+        if (expected.isNull())
+            EXPECT_EQ(entry.ImageIndex, DocumentPicture) << entry.Name.toStdString();
+        else
+            EXPECT_EQ(View.Pictures().ThumbIL.Image(entry.ImageIndex),
+                      expected.convertToFormat(QImage::Format_ARGB32))
+                << entry.Name.toStdString();
+        EXPECT_TRUE(repainted.contains(row)) << "the view learns of row " << row;
+    }
+
+    Window.Add(paths.mid(0, 10));
+    View.ClearAll();
+    EXPECT_EQ(View.PendingThumbnails(), 0) << "nothing awaited once the list is empty";
+    Window.Add({paths.first()});
+    ASSERT_TRUE(ThumbnailsArrived());
+    EXPECT_EQ(View.Pictures().ThumbIL.Count(), 3);
+    EXPECT_EQ(View.Items().Entry(0).ImageIndex, 2);
 }
 
 TEST_F(ImageListViewTest, RotationThatCannotWriteChangesNothing) {
