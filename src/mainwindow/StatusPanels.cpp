@@ -2,6 +2,7 @@
 
 #include "mainwindow/ActionTable.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -31,18 +32,34 @@ TStatusPanels::TStatusPanels(QStatusBar* bar)
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->setTextVisible(false);
     FProgressBar->hide();
+    // The bar lies over the third panel wherever the panels before it push that panel.
+    FPanels[2]->installEventFilter(&FFollower);
+    FFollower.Follow = [this] {
+        if (FProgressBar->parentWidget() == FBar)
+            FProgressBar->setGeometry(FPanels[2]->geometry());
+    };
+}
+
+bool TStatusPanels::TFollower::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        Follow();
+    return QObject::eventFilter(watched, event);
 }
 
 void TStatusPanels::ShowFileCount(int done, int total) {
-    SetPanelText(1, QString::asprintf(" Files processed: %d of %d", done, total));
+    // Sized for the count's last text, so the panels do not shift while it goes up.
+    SetPanelText(1, QString::asprintf(" Files processed: %d of %d", done, total),
+                 QString::asprintf(" Files processed: %d of %d", std::max(done, total),
+                                   std::max(done, total)));
     FPanels[1]->repaint();
 }
 
-void TStatusPanels::SetPanelText(int index, const QString& text) {
+void TStatusPanels::SetPanelText(int index, const QString& text, const QString& widest) {
     QLabel* panel = FPanels[index];
     panel->setText(text);
     // Wide enough for its text at the running font, never narrower than designed.
-    const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() +
+    const QString& sizedFor = widest.isEmpty() ? text : widest;
+    const int needed = panel->fontMetrics().horizontalAdvance(sizedFor) + 2 * panel->frameWidth() +
                        panel->fontMetrics().averageCharWidth();
     const int width = std::max(PanelWidths[index], needed);
     if (panel->width() != width)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -27,9 +29,18 @@ public:
     QProgressBar* ProgressBar() const { return FProgressBar; }
 
 private:
-    void SetPanelText(int index, const QString& text);
+    // Keeps the progress bar on the third panel.
+    class TFollower : public QObject {
+    public:
+        std::function<void()> Follow;
+        bool eventFilter(QObject* watched, QEvent* event) override;
+    };
+
+    // widest: the text the panel is sized for, when wider than the one shown.
+    void SetPanelText(int index, const QString& text, const QString& widest = {});
 
     QStatusBar* FBar;
     std::array<QLabel*, 3> FPanels{};
     QProgressBar* FProgressBar = nullptr;
+    TFollower FFollower;
 };

@@ -447,12 +447,28 @@ TEST_F(MainFormTest, FileCountAndProgressBarUseTheirPanels) {
     // A long count widens its panel so that nothing of it is cut.
     auto* count = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
     ASSERT_NE(count, nullptr);
-    EXPECT_EQ(count->width(), 150);
+    EXPECT_GE(count->width(), 150);
     form->ShowFileCount(1100, 1100);
     const QString text = form->StatusPanelText(1);
     EXPECT_GE(count->contentsRect().width(), count->fontMetrics().horizontalAdvance(text));
     form->ShowFileCount(1, 2);
     EXPECT_EQ(count->width(), 150) << "never narrower than designed";
+
+    // During a run of 1,100 the count keeps one width and the progress bar stays on the third
+    // panel, clear of the count, however far the count has gone.
+    form->ShowFileCount(0, 1100);
+    form->ShowProgressBar();
+    const int runWidth = count->width();
+    for (int done : {1, 139, 1100}) {
+        form->ShowFileCount(done, 1100);
+        QApplication::processEvents();
+        EXPECT_EQ(count->width(), runWidth) << done;
+        EXPECT_GE(count->contentsRect().width(),
+                  count->fontMetrics().horizontalAdvance(form->StatusPanelText(1)))
+            << done;
+        EXPECT_EQ(bar->geometry(), third->geometry()) << done;
+        EXPECT_GE(bar->geometry().left(), count->geometry().right()) << done;
+    }
 }
 
 TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
