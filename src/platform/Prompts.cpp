@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -63,17 +64,25 @@ QMessageBox::Icon BoxIcon(TPromptIcon icon) {
 QFont WithStyleName(QFont font) {
     if (!font.styleName().isEmpty())
         return font;
-    const auto distance = [&](const QFont& face) {
-        // Upright or slanted first, then the weight, then the width.
+    const auto distance = [&](const QFont& face, const QString& style) {
+        // Upright or slanted first, then the weight, then the width. Families that gather
+        // their narrow cuts (a "Condensed" style) often report them unstretched: the name
+        // tells.
+        static const QRegularExpression widthWord(
+            QStringLiteral("condensed|narrow|compressed|expanded|extended|wide"),
+            QRegularExpression::CaseInsensitiveOption);
         const bool slanted = face.style() != QFont::StyleNormal;
+        const int stretch =
+            face.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : face.stretch();
+        const int width =
+            std::max(std::abs(stretch - QFont::Unstretched), style.contains(widthWord) ? 25 : 0);
         return (slanted != font.italic() ? 100000 : 0) +
-               std::abs(face.weight() - font.weight()) * 10 +
-               std::abs(face.stretch() - QFont::Unstretched);
+               std::abs(face.weight() - font.weight()) * 10 + width;
     };
     QString best;
     int bestDistance = 0;
     for (const QString& style : QFontDatabase::styles(font.family())) {
-        const int d = distance(QFontDatabase::font(font.family(), style, 12));
+        const int d = distance(QFontDatabase::font(font.family(), style, 12), style);
         if (best.isEmpty() || d < bestDistance) {
             best = style;
             bestDistance = d;

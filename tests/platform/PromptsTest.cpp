@@ -214,6 +214,8 @@ TEST(PromptsTest, TheFontDialogKeepsARegularFaceAndAnswersEnterAndEscape) {
             EXPECT_EQ(chosen->Font.family(), QStringLiteral("DejaVu Sans"));
             EXPECT_FALSE(chosen->Font.italic()) << "a regular face stays regular";
             EXPECT_FALSE(chosen->Font.bold());
+            EXPECT_EQ(chosen->Font.styleName(), QStringLiteral("Book"))
+                << "neither slanted nor narrow";
             EXPECT_EQ(chosen->Font.pointSize(), 15);
             EXPECT_EQ(chosen->Colour, QColor(Qt::red));
         }
