@@ -103,5 +103,16 @@ std::optional<TFontFile> FindInstalledFont(const QString& path) {
     }
     if (!best)
         return std::nullopt;
-    return FontFileOf(best);
+    TFontFile found = FontFileOf(best);
+    // A file listed under several families (a condensed cut is also "DejaVu Sans") is named
+    // by the one that leads back to it, so the face chosen from the family is this file.
+    FcChar8* family = nullptr;
+    for (int n = 0; FcPatternGetString(best, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+        if (MatchFontFile(name, found.Bold, found.Italic) == found.Path) {
+            found.Family = name;
+            break;
+        }
+    }
+    return found;
 }

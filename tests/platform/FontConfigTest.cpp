@@ -16,7 +16,7 @@ QStringList TestFontFiles() {
 
 TEST(FontConfig, EveryInstalledFileMapsToItsFaceAndBack) {
     const QStringList files = TestFontFiles();
-    ASSERT_EQ(files.size(), 19);
+    ASSERT_EQ(files.size(), 20);
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
         const QString path = TestFontFile(name);
