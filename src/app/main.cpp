@@ -1,5 +1,8 @@
+#include "app/CommandLine.h"
 #include "engine/MagickGeneral.h"
 #include "engine/Picture.h"
+#include "extras/about/AboutBox.h"
+#include "mainwindow/MainActions.h"
 #include "mainwindow/ZVMainForm.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "platform/FileListChannel.h"
@@ -10,9 +13,19 @@
 #include "settings/dialogs/VisualSizerForm.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 int main(int argc, char* argv[]) {
     SetUpImageMemory();
+    // An option runs without a window (and without a display).
+    const TProgramOption option =
+        ProgramOption(argc == 2 ? QStringList{QString::fromLocal8Bit(argv[1])} : QStringList{});
+    if (option != TProgramOption::None) {
+        QCoreApplication core(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunProgramOption(option, QCoreApplication::applicationFilePath(), out, err);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zoravel Pro"));
 
@@ -28,6 +41,8 @@ int main(int argc, char* argv[]) {
                          QCoreApplication::applicationDirPath(), app.arguments().mid(1),
                          FileListSocketPath());
     prompts.SetParent(&mainForm);
+    mainForm.Actions().SetHandler(TActionId::About,
+                                  [&] { ShowAboutBox(&mainForm, mainForm.ShellOpen()); });
     TVisualSizerForm sizeTool(&mainForm);
     mainForm.FastOptions()->SetSizeTool(&sizeTool);
     mainForm.show();
