@@ -38,6 +38,51 @@ QPixmap HeaderPicture(qreal ratio) {
 
 } // namespace
 
+TContactLabel::TContactLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent) {
+    setCursor(Qt::PointingHandCursor);
+    setForegroundRole(QPalette::WindowText);
+    Dress();
+}
+
+void TContactLabel::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
+    FHot = true;
+    Dress();
+}
+
+void TContactLabel::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    FHot = false;
+    Dress();
+}
+
+void TContactLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
+}
+
+void TContactLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        Dress();
+}
+
+void TContactLabel::Dress() {
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    if (palette().color(QPalette::WindowText) != colour) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, colour);
+        setPalette(p);
+    }
+    QFont f = font();
+    if (f.underline() != FHot) {
+        f.setUnderline(FHot);
+        setFont(f);
+    }
+}
+
 QString ContactLink(const QString& caption) {
     return caption.contains(QLatin1Char('@')) ? QStringLiteral("mailto:") + caption
                                               : QStringLiteral("http://") + caption;
@@ -49,8 +94,6 @@ TAboutBox::TAboutBox(TShellOpen& shell, QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
     setFixedSize(ClientWidth, ClientHeight);
     setSizeGripEnabled(false);
 
@@ -70,17 +113,15 @@ TAboutBox::TAboutBox(TShellOpen& shell, QWidget* parent)
     FGroupBox1->setGeometry(20, 56, 321, 69);
     PlacedLabel(QStringLiteral("Label2"), QStringLiteral("Website:"), FGroupBox1, 48, 20);
     PlacedLabel(QStringLiteral("Label3"), QStringLiteral("Support E-mail:"), FGroupBox1, 180, 20);
-    FWebsiteLabel = PlacedLabel(QStringLiteral("WebsiteLabel"), QLatin1String(MakerWebAddress),
-                                FGroupBox1, 48, 36);
-    FEmailLabel = PlacedLabel(QStringLiteral("EmailLabel"), QLatin1String(MakerSupportAddress),
-                              FGroupBox1, 180, 36);
-    for (QLabel* link : {FWebsiteLabel, FEmailLabel}) {
-        link->setCursor(Qt::PointingHandCursor);
-        QPalette palette = link->palette();
-        palette.setColor(QPalette::WindowText,
-                         palette.color(QPalette::Active, QPalette::Highlight));
-        link->setPalette(palette);
-        link->installEventFilter(this);
+    FWebsiteLabel = new TContactLabel(QLatin1String(MakerWebAddress), FGroupBox1);
+    FWebsiteLabel->setObjectName(QStringLiteral("WebsiteLabel"));
+    FWebsiteLabel->move(48, 36);
+    FEmailLabel = new TContactLabel(QLatin1String(MakerSupportAddress), FGroupBox1);
+    FEmailLabel->setObjectName(QStringLiteral("EmailLabel"));
+    FEmailLabel->move(180, 36);
+    for (TContactLabel* link : {FWebsiteLabel, FEmailLabel}) {
+        link->adjustSize();
+        connect(link, &TContactLabel::Clicked, this, [this, link] { OpenContact(*link); });
     }
 
     QLabel* details =
@@ -95,7 +136,7 @@ TAboutBox::TAboutBox(TShellOpen& shell, QWidget* parent)
     FAboutMemo->setGeometry(20, 160, 321, 77);
     FAboutMemo->setReadOnly(true);
     FAboutMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FAboutMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FAboutMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     FCloseButton = new QPushButton(QStringLiteral("Close"), this);
     FCloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -112,19 +153,6 @@ void TAboutBox::FillMemo() {
 
 void TAboutBox::OpenContact(const QLabel& label) {
     FShell.Open(ContactLink(label.text()));
-}
-
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        (watched == FWebsiteLabel || watched == FEmailLabel)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* label = static_cast<QLabel*>(watched);
-        if (mouse->button() == Qt::LeftButton &&
-            label->rect().contains(mouse->position().toPoint()))
-            OpenContact(*label);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

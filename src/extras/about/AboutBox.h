@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 
 class QGroupBox;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class TShellOpen;
@@ -15,6 +15,30 @@ inline constexpr const char* MakerSupportAddress = "support@zoravel.com";
 // What a contact label opens: a mail link for a caption with "@", a web link otherwise.
 QString ContactLink(const QString& caption);
 
+// A contact label: the active caption's colour (the palette's highlight, kept through palette
+// changes), a hand cursor and an underline under the mouse; a click with the left button that
+// ends over the label emits Clicked.
+class TContactLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    TContactLabel(const QString& text, QWidget* parent);
+
+signals:
+    void Clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Dress();
+
+    bool FHot = false;
+};
+
 // The about box: the product's picture, the contact labels and the product details read from
 // the running executable's version block. The labels open through the shell; what the shell
 // makes of them is not examined.
@@ -25,8 +49,8 @@ public:
     explicit TAboutBox(TShellOpen& shell, QWidget* parent = nullptr);
 
     QLabel* HeaderImage() const { return FHeaderImage; }
-    QLabel* WebsiteLabel() const { return FWebsiteLabel; }
-    QLabel* EmailLabel() const { return FEmailLabel; }
+    TContactLabel* WebsiteLabel() const { return FWebsiteLabel; }
+    TContactLabel* EmailLabel() const { return FEmailLabel; }
     QPlainTextEdit* AboutMemo() const { return FAboutMemo; }
     QPushButton* CloseButton() const { return FCloseButton; }
 
@@ -34,7 +58,6 @@ public:
     void OpenContact(const QLabel& label);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -43,8 +66,8 @@ private:
     TShellOpen& FShell;
     QLabel* FHeaderImage = nullptr;
     QGroupBox* FGroupBox1 = nullptr;
-    QLabel* FWebsiteLabel = nullptr;
-    QLabel* FEmailLabel = nullptr;
+    TContactLabel* FWebsiteLabel = nullptr;
+    TContactLabel* FEmailLabel = nullptr;
     QPlainTextEdit* FAboutMemo = nullptr;
     QPushButton* FCloseButton = nullptr;
     bool FCentred = false;

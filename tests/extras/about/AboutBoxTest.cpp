@@ -97,6 +97,15 @@ TEST(AboutBoxTest, TheLayoutAndTheProductDetails) {
     EXPECT_EQ(box.CloseButton()->text(), QStringLiteral("Close"));
     EXPECT_EQ(box.WebsiteLabel()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(box.EmailLabel()->cursor().shape(), Qt::PointingHandCursor);
+    // The links take the active caption's colour, also after the palette changes.
+    QPalette palette = box.palette();
+    for (const QColor& caption :
+         {palette.color(QPalette::Active, QPalette::Highlight), QColor(200, 30, 90)}) {
+        palette.setColor(QPalette::Highlight, caption);
+        box.setPalette(palette);
+        for (const QLabel* link : {box.WebsiteLabel(), box.EmailLabel()})
+            EXPECT_EQ(link->palette().color(link->foregroundRole()), caption);
+    }
 
     // The test program carries the program's version block, as the program does.
     EXPECT_TRUE(box.AboutMemo()->isReadOnly());
