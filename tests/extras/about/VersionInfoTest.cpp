@@ -184,6 +184,31 @@ TEST(VersionInfoTest, EveryWidthAndByteOrder) {
             }
 }
 
+TEST(VersionInfoTest, ManySectionsCountedInTheFirstHeader) {
+    // A file with too many sections for the header's fields keeps its count in the first
+    // section header's size and the names' index in its link.
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        TElfLayoutOf elf =
+            MakeElf({wide,
+                     false,
+                     3,
+                     {{".text", "code"}, {VersionSection(), BuildVersionBlock(SampleContent())}}});
+        const int addressSize = wide ? 8 : 4;
+        PutNumber(elf.Bytes, wide ? 0x3C : 0x30, 2, 0, false);
+        PutNumber(elf.Bytes, wide ? 0x3E : 0x32, 2, 0xFFFF, false);
+        PutNumber(elf.Bytes, elf.TableOffset + (wide ? 0x20 : 0x14), addressSize, 4, false);
+        PutNumber(elf.Bytes, elf.TableOffset + (wide ? 0x28 : 0x18), 4, 3, false);
+        TSandBox box;
+        const QString path = box.WriteText(QStringLiteral("program"), elf.Bytes);
+        EXPECT_EQ(ReadVersionInfo(path).ProductName, QStringLiteral("Sample"));
+        // A first header that counts more sections than the file holds gives nothing.
+        PutNumber(elf.Bytes, elf.TableOffset + (wide ? 0x20 : 0x14), addressSize, 0xFFFFFF, false);
+        box.WriteText(QStringLiteral("program"), elf.Bytes);
+        EXPECT_TRUE(NothingFromBlock(ReadVersionInfo(path)));
+    }
+}
+
 TEST(VersionInfoTest, TheFirstTranslationNamesTheTable) {
     TVersionBlockContent content = SampleContent();
     const TVersionTranslation german{0x0407, 0x04B0};
