@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/AddFolderForm.h"
 #include "settings/dialogs/VisualSizerForm.h"
+#include "settings/options/DefaultsForm.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -45,6 +46,8 @@ int main(int argc, char* argv[]) {
                                   [&] { ShowAboutBox(&mainForm, mainForm.ShellOpen()); });
     TVisualSizerForm sizeTool(&mainForm);
     mainForm.FastOptions()->SetSizeTool(&sizeTool);
+    TDefaultsFormOpener options({settings, SettingsFilePath(), prompts, &sizeTool, formats});
+    mainForm.SetOptionsDialog(&options);
     mainForm.show();
     return app.exec();
 }

@@ -634,6 +634,33 @@ void TZVMainForm::SetMailer(
     });
 }
 
+void TZVMainForm::SetOptionsDialog(TOptionsDialog* dialog) {
+    FActions->SetHandler(TActionId::Defaults, [this, dialog] { dialog->ShowOptions(*this, this); });
+}
+
+void TZVMainForm::CollectOptionsPanel(TSettings& settings) {
+    FFastOptions->CollectOptionsPanel(settings);
+}
+
+void TZVMainForm::FillOptionsPanel(const TSettings& settings) {
+    FFastOptions->FillOptionsPanel(settings);
+}
+
+void TZVMainForm::RecreateSideBar() {
+    if (FSettings.XP_BAR) {
+        CreateSideBar();
+        return;
+    }
+    delete FSideBar;
+    FSideBar = nullptr;
+    FPictureTasks = nullptr;
+    FDetailsGroup = nullptr;
+}
+
+void TZVMainForm::SetListStyle(int style) {
+    FListView->SetListStyle(style);
+}
+
 bool TZVMainForm::FileListServing() const {
     return FFileListServer && FFileListServer->IsListening();
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/EntryListModel.h"
 #include "mainwindow/ImageList.h"
 #include "processing/RunFailure.h"
+#include "settings/options/DefaultsForm.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -40,7 +41,7 @@ inline constexpr const char* MakerSite = "https://www.zoravel.com";
 
 // The program's main window: lays out the image list, the tool bar and menus, the status bar
 // and the fast options panel, and wires the parts that do the work to the actions.
-class TZVMainForm : public QMainWindow {
+class TZVMainForm : public QMainWindow, public TOptionsHost {
     Q_OBJECT
     Q_PROPERTY(bool StopProcessing READ StopProcessing WRITE SetStopProcessing)
 
@@ -103,6 +104,14 @@ public:
     // Plugs in the mail client; Process && Email is offered only once there is one.
     void SetMailer(std::function<void(const QString& subject, const QStringList& files)> mailer);
     bool FileListServing() const;
+    // Plugs in the options dialog; Options is offered only once there is one.
+    void SetOptionsDialog(TOptionsDialog* dialog);
+
+    // What the options dialog asks of the window: the panel, the side bar, the list style.
+    void CollectOptionsPanel(TSettings& settings) override;
+    void FillOptionsPanel(const TSettings& settings) override;
+    void RecreateSideBar() override;
+    void SetListStyle(int style) override;
     // Whether the command line's paths have been added (once the event loop ran).
     bool CommandLineTaken() const { return FCommandLineTaken; }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr TValueRange SizeIndex{0, 2};
 constexpr TValueRange ListStyle{0, 1};
-constexpr TValueRange MaxSize{10, 100000};
 constexpr TValueRange FontSize{1, 1000};
 
 void Clamp(int& value, TValueRange range) {
@@ -31,7 +30,8 @@ TSettings UsableSettings(const TSettings& settings) {
         usable.OUTPUT_FORMAT = OutputFormatItems().first();
     usable.LIST_ICONS = static_cast<quint8>(
         std::clamp(static_cast<int>(usable.LIST_ICONS), ListStyle.Min, ListStyle.Max));
-    Clamp(usable.MAX_SIZE, MaxSize);
+    Clamp(usable.MAX_SIZE, MaxSizeRange);
+    Clamp(usable.CONN_SPEED, ConnSpeedRange);
     for (int* position :
          {&usable.WATERMARK_X, &usable.WATERMARK_Y, &usable.ANNOTATION_X, &usable.ANNOTATION_Y})
         Clamp(*position, PositionRange);

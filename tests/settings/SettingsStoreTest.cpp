@@ -232,6 +232,7 @@ TEST(SettingsRanges, UseIsWithinTheEditorsRangesAndTheRecordKeepsItsValues) {
     raw.OUTPUT_FORMAT = QStringLiteral("TIFF");
     raw.LIST_ICONS = 44;
     raw.MAX_SIZE = 3;
+    raw.CONN_SPEED = 0;
     raw.WATERMARK_X = -1;
     raw.WATERMARK_OPERATOR = 99;
     raw.ANNOTATION_Y = 123456;
@@ -251,6 +252,7 @@ TEST(SettingsRanges, UseIsWithinTheEditorsRangesAndTheRecordKeepsItsValues) {
     expected.OUTPUT_FORMAT = QStringLiteral("JPG");
     expected.LIST_ICONS = 1;
     expected.MAX_SIZE = 10;
+    expected.CONN_SPEED = 1;
     expected.WATERMARK_X = 0;
     expected.WATERMARK_OPERATOR = 31;
     expected.ANNOTATION_Y = 10000;

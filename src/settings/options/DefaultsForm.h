@@ -1,0 +1,196 @@
+#pragma once
+
+#include "processing/FontLookup.h"
+#include "settings/Settings.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class TPictureFormats;
+class TPrompts;
+class TSampleShape;
+class TSizeTool;
+
+// What the options dialog needs of the main window.
+class TOptionsHost {
+public:
+    virtual ~TOptionsHost() = default;
+    virtual void CollectOptionsPanel(TSettings& settings) = 0;
+    virtual void FillOptionsPanel(const TSettings& settings) = 0;
+    // Destroys the side bar if there is one and, when XP_BAR is on, creates it anew.
+    virtual void RecreateSideBar() = 0;
+    virtual void SetListStyle(int style) = 0;
+};
+
+// What the main window is handed to offer the options dialog.
+class TOptionsDialog {
+public:
+    virtual ~TOptionsDialog() = default;
+    // Opens the dialog modal over the parent; it frees itself when it closes.
+    virtual void ShowOptions(TOptionsHost& host, QWidget* parent) = 0;
+};
+
+// What the dialog works on besides the window: the program's record and its file, the
+// prompts, the size tool (none: the "Size Tool..." buttons do nothing) and the picture classes
+// that show the watermark.
+struct TDefaultsContext {
+    TSettings& Settings;
+    QString IniPath;
+    TPrompts& Prompts;
+    TSizeTool* SizeTool;
+    const TPictureFormats& Pictures;
+};
+
+// The dialog's texts.
+inline const QString RestoreDefaultsQuestion =
+    QStringLiteral("Are you sure you want to restore default settings ?");
+inline const QString InvalidWatermarkText = QStringLiteral("Invalid watermark image.");
+
+// "Options": every option of the record in six tabs. The controls hold a private copy; the
+// record changes when the dialog opens (the panel is collected into it), on OK and on
+// Restore Defaults.
+class TDefaultsForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TDefaultsForm(const TDefaultsContext& context, TOptionsHost& host, QWidget* parent = nullptr);
+
+    // The opening: the panel collected into the record, every control filled from it and the
+    // dependent rules applied.
+    void TakeSettings();
+
+    // OK: collect, save, refill the panel, rebuild the side bar, close, apply the list style.
+    // A refused save shows the store's error and leaves the dialog open.
+    void OkBtnClick();
+    // Asks, deletes the settings file, loads and saves the defaults and fills the dialog again.
+    void RestoreDefaultsBtnClick();
+
+    QString PendingWatermarkFile() const { return FWatermarkFile; }
+    // The annotation font as it stands in the dialog, before OK stores it.
+    const TFontChoice& PendingAnnotationFont() const { return FAnnotationFont; }
+    QTabWidget* PageControl() const { return FPageControl; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* CreateGeneralSheet();
+    QWidget* CreateOutputSheet();
+    QWidget* CreateDimensionsSheet();
+    QWidget* CreateBorderSheet();
+    QWidget* CreateWatermarkSheet();
+    QWidget* CreateAnnotationSheet();
+
+    void FillControls();
+    void ApplyRules();
+    void CollectControls(TSettings& settings) const;
+
+    void XPBarCBClick();
+    void ShowConnectionType(int speed);
+    void ConnTypeCBChange(int type);
+    void PrefixIncludedRGClick();
+    void OutputFormatCBChange();
+    void OutputFolderBClick();
+    void SizeToolBClick(int size);
+    void BorderUseCBClick();
+    void BorderColorBClick();
+    void WatermarkActiveCBClick();
+    void WatermarkImageBClick();
+    // Shows the file in the preview; false, with an empty preview, when it gives no picture.
+    bool LoadWatermarkPreview(const QString& path);
+    void PlaceWatermarkPreview();
+    void AnnotationActiveCBClick();
+    void AnnotationFontBClick();
+    void ShowAnnotationFont();
+    void ShowMissingCharacters();
+
+    TSettings& FSettings;
+    QString FIniPath;
+    TPrompts& FPrompts;
+    TSizeTool* FSizeTool;
+    const TPictureFormats& FPictures;
+    TOptionsHost& FHost;
+    bool FCentred = false;
+
+    QString FWatermarkFile;
+    TFontChoice FAnnotationFont;
+
+    QTabWidget* FPageControl;
+    QPushButton* FRestoreDefaultsBtn;
+    QPushButton* FOkBtn;
+    QPushButton* FCancelBtn;
+
+    QButtonGroup* FListIconsRG;
+    QCheckBox* FXPBarCB;
+    QCheckBox* FPictureTaskCB;
+    QCheckBox* FShowPreviewCB;
+    QCheckBox* FOpenAfterProcCB;
+    QSpinBox* FMaxSizeSE;
+    QComboBox* FConnTypeCB;
+    QSpinBox* FConnSpeedSE;
+
+    QRadioButton* FRQHighRB;
+    QRadioButton* FRQLowRB;
+    QButtonGroup* FEmailDimensionRG;
+    QLineEdit* FOutputFolderEdit;
+    QPushButton* FOutputFolderB;
+    QButtonGroup* FPrefixIncludedRG;
+    QLineEdit* FCustomPrefixE;
+    QComboBox* FOutputFormatCB;
+    QGroupBox* FJPGQualityGB;
+    QSpinBox* FJPGQualitySE;
+
+    struct TSizeControls {
+        QSpinBox* Width;
+        QSpinBox* Height;
+        QCheckBox* Include;
+        QPushButton* SizeTool;
+    };
+    std::array<TSizeControls, 3> FSizes{};
+
+    QCheckBox* FBorderUseCB;
+    QSpinBox* FBorderWidthSE;
+    QPushButton* FBorderColorB;
+    TSampleShape* FSampleShape;
+
+    QCheckBox* FWatermarkActiveCB;
+    QPushButton* FWatermarkImageB;
+    QSpinBox* FWatermarkXSE;
+    QSpinBox* FWatermarkYSE;
+    QComboBox* FWatermarkOperatorCB;
+    QScrollArea* FWatermarkSB;
+    QWidget* FWatermarkArea;
+    QLabel* FWatermarkImage;
+
+    QCheckBox* FAnnotationActiveCB;
+    QPushButton* FAnnotationFontB;
+    QSpinBox* FAnnotationXSE;
+    QSpinBox* FAnnotationYSE;
+    QComboBox* FAnnotationGravityCB;
+    QLineEdit* FAnnotationTextE;
+    QLabel* FAnnotationGlyphsLabel;
+};
+
+// The program's way to the dialog: a new one for every showing.
+class TDefaultsFormOpener : public TOptionsDialog {
+public:
+    explicit TDefaultsFormOpener(const TDefaultsContext& context)
+        : FContext(context) {}
+    void ShowOptions(TOptionsHost& host, QWidget* parent) override;
+
+private:
+    TDefaultsContext FContext;
+};
