@@ -291,6 +291,7 @@ QWidget* TDefaultsForm::CreateOutputSheet() {
     jpgLayout->addWidget(note, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(16);
     bottom->addLayout(format);
     bottom->addWidget(FJPGQualityGB, 1);
 
@@ -366,6 +367,7 @@ QWidget* TDefaultsForm::CreateBorderSheet() {
                            0, 0);
     optionsGrid->addWidget(FBorderWidthSE, 0, 1);
     optionsGrid->addWidget(FBorderColorB, 1, 0, 1, 2, Qt::AlignLeft);
+    optionsGrid->setColumnStretch(2, 1);
     optionsGrid->setRowStretch(2, 1);
 
     auto* sample = Named(new QGroupBox(QStringLiteral("Sample"), sheet), "SampleGB");
@@ -471,13 +473,13 @@ QWidget* TDefaultsForm::CreateAnnotationSheet() {
     middle->addLayout(gravity);
     middle->addStretch();
 
-    // The text box sits in a row as high as its largest font needs.
+    // The text box sits at the top of a row as high as its largest font needs.
     auto* textRow = new QWidget(sheet);
     textRow->setFixedHeight(MaxTextBoxHeight);
     FAnnotationTextE = Named(new QLineEdit(textRow), "AnnotationTextE");
     auto* textLayout = new QHBoxLayout(textRow);
     textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->addWidget(FAnnotationTextE, 0, Qt::AlignVCenter);
+    textLayout->addWidget(FAnnotationTextE, 0, Qt::AlignTop);
     FAnnotationGlyphsLabel = Named(new QLabel(sheet), "AnnotationGlyphsLabel");
     FAnnotationGlyphsLabel->setWordWrap(true);
     FAnnotationGlyphsLabel->hide();
