@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -291,7 +292,11 @@ TEST_F(DefaultsForm, CustomPrefixRefusesFileNameCharactersThroughTheSharedFilter
     stored.PREFIX_INCLUDED = false;
     Open(stored);
     auto* edit = Control<QLineEdit>("CustomPrefixE");
-    EXPECT_NE(edit->findChild<TPrefixKeyFilter*>(), nullptr);
+    // The filter class has no meta-object of its own, so it is told apart by its C++ type.
+    const QObjectList children = edit->children();
+    EXPECT_TRUE(std::any_of(children.begin(), children.end(), [](QObject* child) {
+        return dynamic_cast<TPrefixKeyFilter*>(child) != nullptr;
+    }));
     ASSERT_TRUE(edit->isEnabled());
     QTest::keyClicks(edit, QStringLiteral("a:b*c\\d-e f"));
     EXPECT_EQ(edit->text(), QStringLiteral("abcd-e f"));
