@@ -12,6 +12,7 @@
 #include "settings/dialogs/AddFolderForm.h"
 #include "settings/dialogs/VisualSizerForm.h"
 #include "settings/options/DefaultsForm.h"
+#include "settings/wizard/WizardForm.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -48,6 +49,10 @@ int main(int argc, char* argv[]) {
     mainForm.FastOptions()->SetSizeTool(&sizeTool);
     TDefaultsFormOpener options({settings, SettingsFilePath(), prompts, &sizeTool, formats});
     mainForm.SetOptionsDialog(&options);
+    mainForm.SetWizard([&] {
+        return RunWizard(
+            {settings, prompts, &sizeTool, [&] { return mainForm.EntryCount(); }, &mainForm});
+    });
     mainForm.show();
     return app.exec();
 }

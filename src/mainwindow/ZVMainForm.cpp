@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -659,6 +660,33 @@ void TZVMainForm::RecreateSideBar() {
 
 void TZVMainForm::SetListStyle(int style) {
     FListView->SetListStyle(style);
+}
+
+void TZVMainForm::SetWizard(std::function<quint8()> runWizard) {
+    FActions->SetHandler(TActionId::ZVWizard,
+                         [this, runWizard = std::move(runWizard)] { ZVWizardExecute(runWizard); });
+}
+
+void TZVMainForm::ZVWizardExecute(const std::function<quint8()>& runWizard) {
+    quint8 flags = 0;
+    {
+        // While the wizard is open a file-list message only adds its files and is answered at
+        // once; the message that opened the wizard is answered when it closes.
+        FWizardOpen = true;
+        if (FFileListServer)
+            FFileListServer->SetNestedMessagesTaken(true);
+        const auto closed = qScopeGuard([this] {
+            FWizardOpen = false;
+            if (FFileListServer)
+                FFileListServer->SetNestedMessagesTaken(false);
+        });
+        flags = runWizard();
+    }
+    if (flags == 0)
+        return;
+    FFastOptions->FillOptionsPanel(FSettings);
+    ProcessFiles(flags);
+    LoadSettings(FSettings, FIniPath);
 }
 
 bool TZVMainForm::FileListServing() const {

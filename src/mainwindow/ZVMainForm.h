@@ -103,6 +103,10 @@ public:
     void SetReportPresenter(std::function<void(const TFailures&)> presenter);
     // Plugs in the mail client; Process && Email is offered only once there is one.
     void SetMailer(std::function<void(const QString& subject, const QStringList& files)> mailer);
+    // Plugs in the processing wizard, which returns the run flags of its choices (0 for none);
+    // the Wizard action is offered only once there is one.
+    void SetWizard(std::function<quint8()> runWizard);
+    bool WizardOpen() const { return FWizardOpen; }
     bool FileListServing() const;
     // Plugs in the options dialog; Options is offered only once there is one.
     void SetOptionsDialog(TOptionsDialog* dialog);
@@ -154,6 +158,8 @@ private:
     void UpdatePictureTasks();
     void ThemeChanged();
 
+    // The wizard, then a run with its flags and the settings read again after it.
+    void ZVWizardExecute(const std::function<quint8()>& runWizard);
     void ShowHideOptionsExecute();
     void ShowHideOptionsUpdate();
 

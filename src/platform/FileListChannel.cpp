@@ -216,20 +216,33 @@ void TFileListServer::ReadFrom(QLocalSocket* socket) {
 
 void TFileListServer::Resume() {
     // A message that comes while one is handled waits for it: the handler may run a nested
-    // event loop (a question, an add that lets the window repaint).
-    if (FHandling)
+    // event loop (a question, an add that lets the window repaint), unless the handler opened
+    // its loop to messages.
+    if (FHandling > 0 && !(FHandling == 1 && FNestedTaken))
         return;
     while (!FWaiting.empty()) {
-        FHandling = true;
-        const bool taken = FHandler ? FHandler(FWaiting.front().Text) : true;
-        FHandling = false;
-        if (!taken)
-            return;
-        const QPointer<QLocalSocket> socket = FWaiting.front().Socket;
+        TWaiting message = std::move(FWaiting.front());
         FWaiting.pop_front();
-        if (socket)
-            Answer(socket);
+        ++FHandling;
+        const bool taken = FHandler ? FHandler(message.Text) : true;
+        --FHandling;
+        if (!taken) {
+            FWaiting.push_front(std::move(message));
+            return;
+        }
+        if (message.Socket)
+            Answer(message.Socket);
+        // The handler around this loop closed it to messages meanwhile.
+        if (FHandling > 0 && !FNestedTaken)
+            return;
     }
+}
+
+void TFileListServer::SetNestedMessagesTaken(bool taken) {
+    FNestedTaken = taken;
+    // Messages that waited for the handler come in now, in its loop.
+    if (taken && !FWaiting.empty())
+        QTimer::singleShot(0, this, &TFileListServer::Resume);
 }
 
 void TFileListServer::Answer(QLocalSocket* socket) {

@@ -53,6 +53,10 @@ public:
     void Close();
     // The window can take files again: hands over the messages that wait.
     void Resume();
+    // While on, a message that comes while the handler runs an event loop of its own (the
+    // wizard it opened) is handled in that loop and answered at once, rather than waiting
+    // for the handler that runs the loop; one level deep.
+    void SetNestedMessagesTaken(bool taken);
     // How long a client may take to deliver its message.
     void SetClientTimeout(int milliseconds) { FClientTimeoutMs = milliseconds; }
     int ClientCount() const { return FClients; }
@@ -73,7 +77,8 @@ private:
     QLocalServer* FServer;
     QString FPath;
     bool FClosed = false;
-    bool FHandling = false;
+    int FHandling = 0;
+    bool FNestedTaken = false;
     int FClients = 0;
     int FClientTimeoutMs = DefaultClientTimeoutMs;
     std::deque<TWaiting> FWaiting;
