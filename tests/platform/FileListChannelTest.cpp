@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 #include "platform/FileListChannel.h"
 
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -210,6 +212,50 @@ TEST_F(FileListChannelTest, MessagesWaitTheirTurnAndEveryOneIsTaken) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return late.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(late.exitCode(), 0);
     EXPECT_TRUE(received.contains(QStringLiteral("/late.jpg>")));
+}
+
+TEST_F(FileListChannelTest, AHandlerThatOpensItsLoopTakesMessagesInsideIt) {
+    // The first message opens a loop of its own (as the wizard does) and lets messages in;
+    // later ones are handled and answered inside it while the first sender still waits.
+    QProcess first;
+    QProcess second;
+    QProcess third;
+    QStringList received;
+    bool firstWaitedForSecond = false;
+    bool thirdWaitedForFirst = false;
+    TFileListServer* serving = nullptr;
+    TFileListServer server([&](const QByteArray& text) {
+        received << QString::fromUtf8(text);
+        if (received.size() != 1)
+            return true;
+        serving->SetNestedMessagesTaken(true);
+        QEventLoop loop;
+        QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        second.start(QStringLiteral(ZV_SEND_FILE_LIST), {SocketPath(), QStringLiteral("/2.jpg")});
+        loop.exec();
+        firstWaitedForSecond = first.state() == QProcess::Running;
+        // Once closed again, a message waits for the handler as any other.
+        serving->SetNestedMessagesTaken(false);
+        third.start(QStringLiteral(ZV_SEND_FILE_LIST), {SocketPath(), QStringLiteral("/3.jpg")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.WaitingCount() == 1; }, 20000));
+        thirdWaitedForFirst = third.state() == QProcess::Running;
+        return true;
+    });
+    serving = &server;
+    ASSERT_TRUE(server.Listen(SocketPath()));
+    QSignalSpy firstFinished(&first, &QProcess::finished);
+    first.start(QStringLiteral(ZV_SEND_FILE_LIST), {SocketPath(), QStringLiteral("/1.jpg")});
+    ASSERT_TRUE(firstFinished.wait(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.state() == QProcess::NotRunning; }, 20000));
+
+    EXPECT_EQ(received, (QStringList{QStringLiteral("/1.jpg>"), QStringLiteral("/2.jpg>"),
+                                     QStringLiteral("/3.jpg>")}));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(firstWaitedForSecond) << "the first sender was answered before its handler ended";
+    EXPECT_TRUE(thirdWaitedForFirst) << "a message was taken inside a loop closed to it";
 }
 
 TEST_F(FileListChannelTest, ClientsAreBoundedInNumberAndTime) {
