@@ -221,8 +221,6 @@ TWizardForm::TWizardForm(const TWizardContext& context)
     , FEntryCount(context.EntryCount) {
     setObjectName(QStringLiteral("WizardForm"));
     setWindowTitle(QStringLiteral("Zoravel Wizard"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFixedSize(ClientSize);
 
