@@ -446,6 +446,11 @@ QWidget* TWizardForm::CreateQualityPage() {
     FQualityTB->setTickPosition(QSlider::TicksRight);
     FQualityTB->setTickInterval(1);
     FQualityTB->setFixedHeight(96);
+    // The groove stays plain: a fill from "High" down to the thumb would read as more quality
+    // the lower the level.
+    QPalette plain = FQualityTB->palette();
+    plain.setColor(QPalette::Highlight, plain.color(QPalette::Button).darker(112));
+    FQualityTB->setPalette(plain);
 
     auto* names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
