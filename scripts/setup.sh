@@ -11,7 +11,7 @@ packages=(
   xdg-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   googletest libgtest-dev libgmock-dev
-  xvfb xdotool x11-apps valgrind
+  xvfb xdotool x11-apps valgrind poppler-utils
   graphicsmagick mate-backgrounds
 )
 

@@ -7,6 +7,7 @@
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "platform/FileListChannel.h"
 #include "platform/ImageMemory.h"
+#include "preview/PreviewForm.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/AddFolderForm.h"
@@ -47,6 +48,9 @@ int main(int argc, char* argv[]) {
                                   [&] { ShowAboutBox(&mainForm, mainForm.ShellOpen()); });
     TVisualSizerForm sizeTool(&mainForm);
     mainForm.FastOptions()->SetSizeTool(&sizeTool);
+    TPreviewForm preview(settings, formats, prompts, &mainForm);
+    preview.SetHost(&mainForm.PreviewHost());
+    mainForm.SetPreview(&preview);
     TDefaultsFormOpener options({settings, SettingsFilePath(), prompts, &sizeTool, formats});
     mainForm.SetOptionsDialog(&options);
     mainForm.SetWizard([&] {

@@ -13,6 +13,7 @@
 #include <magick/MagickCore.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -447,7 +448,16 @@ Image* TMagickImage::GetImage(int index) const {
     return ZV_CALL(GetImageFromList)(FImages.get(), index);
 }
 
+namespace {
+std::atomic<int> FileLoads{0};
+} // namespace
+
+int TMagickImage::LoadFromFileCount() {
+    return FileLoads.load();
+}
+
 void TMagickImage::LoadFromFile(const QString& fileName) {
+    ++FileLoads;
     if (!FOptions)
         return;
     auto read = ZV_CALL(ReadImage);

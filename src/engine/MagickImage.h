@@ -81,6 +81,8 @@ public:
     // why when the library was never asked.
     void LoadFromFile(const QString& fileName) override;
     TLoadRefusal Refusal() const;
+    // How many times LoadFromFile was called in this process (tests observe what is opened).
+    static int LoadFromFileCount();
     // The library's name of the listed format the file's content is in; empty for anything else.
     static QString ContentFormat(const QString& fileName);
     // The size of the file's first frame, read from its header without decoding the pixels;

@@ -1,6 +1,7 @@
 #include "mainwindow/ImageListView.h"
 
 #include "mainwindow/ThumbnailLoader.h"
+#include "mainwindow/SelectionDetails.h"
 #include "mainwindow/WaitCursor.h"
 
 #include <QHeaderView>
@@ -58,6 +59,8 @@ TImageListView::TImageListView(TPrompts& prompts, QWidget* parent)
     FThumbnails = new TThumbnailLoader(QSize(FPictures.ThumbIL.Width(), FPictures.ThumbIL.Height()),
                                        {}, this);
     connect(FThumbnails, &TThumbnailLoader::Ready, this, &TImageListView::ThumbnailReady);
+    connect(FSelection, &QItemSelectionModel::selectionChanged, this,
+            &TImageListView::ListViewChange);
 
     FThumbnailView = new QListView(this);
     FThumbnailView->setObjectName(QStringLiteral("ThumbnailView"));
@@ -298,6 +301,7 @@ void TImageListView::ListViewColumnClick(int column) {
 void TImageListView::RemoveFile() {
     {
         TWaitCursor wait;
+        FDeleting = true;
         // Whole runs of neighbouring rows at a time, from the bottom up.
         const QList<int> rows = SelectedRows();
         for (qsizetype last = rows.size() - 1; last >= 0;) {
@@ -307,6 +311,7 @@ void TImageListView::RemoveFile() {
             FItems.RemoveRows(rows[first], rows[last]);
             last = first - 1;
         }
+        FDeleting = false;
     }
     // The thumbnails of removed entries stay in their cells, shown by none.
     emit FileCountChanged(0, FItems.Count());
@@ -314,7 +319,9 @@ void TImageListView::RemoveFile() {
 }
 
 void TImageListView::ClearAll() {
+    FDeleting = true;
     FItems.Clear();
+    FDeleting = false;
     ResetThumbnails();
     emit FileCountChanged(0, 0);
     emit DetailsRequested(-1);
@@ -344,6 +351,13 @@ void TImageListView::RotateSelected(TRotateDirection direction) {
 
 void TImageListView::ShowDetails() {
     emit DetailsRequested(SelectedRow());
+}
+
+void TImageListView::ListViewChange() {
+    const int count = SelectedCountUpTo(2);
+    if (const std::optional<int> row =
+            ::ListViewChange(Idle(), FDeleting, count, count == 1 ? SelectedRow() : -1))
+        emit DetailsRequested(*row);
 }
 
 void TImageListView::ContextPopup(QAbstractItemView* view, const QPoint& position) {

@@ -92,7 +92,8 @@ signals:
     void StopProcessingSet(bool stopProcessing);
     void AddFilesRequested(const QStringList& paths);
     void FileCountChanged(int done, int total);
-    // The selected entry's row, or -1 for none.
+    // The selected entry's row, or -1 for none: after removals and, while idle, whenever the
+    // selection changes to one entry or none.
     void DetailsRequested(int row);
     void PreviewRequested(int row);
 
@@ -100,6 +101,8 @@ private:
     bool Idle() const { return FIdle; }
     void ShowView(bool thumbnails);
     void ShowDetails();
+    // A change of the selection: the details follow it (ListViewChange).
+    void ListViewChange();
     void ContextPopup(QAbstractItemView* view, const QPoint& position);
     // The picture rule for the entry at the row (or about to be appended there).
     int EntryImageIndex(const TListEntry& entry, int row, int style, bool makeThumbnail,
@@ -108,6 +111,8 @@ private:
 
     TPrompts& FPrompts;
     bool FIdle = true;
+    // While entries go, their selection changes are not followed.
+    bool FDeleting = false;
     TEntryListModel FItems;
     TListPictures FPictures;
     TThumbnailLoader* FThumbnails = nullptr;

@@ -71,6 +71,7 @@ void TRunController::ProcessFiles(quint8 flags) {
     // The job copies the settings: what the options panel changes during the run reaches the
     // next run, and the run's own choices (the screen saver's folder) never reach the record.
     TImageThread job(flags, FWindow.Settings, nullptr, watermark.get());
+    emit RunStarting();
     FRunning = true;
     TRunResult result;
     try {
@@ -93,6 +94,7 @@ void TRunController::ProcessFiles(quint8 flags) {
         FWindow.Window.close();
         return;
     }
+    emit RunEnded();
     const TSettings& used = job.Settings();
     // A run that wrote nothing has nothing to show in the folder.
     if (!(flags & (RunEmail | RunScreenSaver)) && used.OPEN_AFTER_PROC && EntryCount() == 0 &&

@@ -60,6 +60,11 @@ public:
         FReportPresenter = std::move(presenter);
     }
 
+signals:
+    // Before a run's first image, and once it has ended (not when the window closes after it).
+    void RunStarting();
+    void RunEnded();
+
 private:
     // The run's watermark, or none after telling the user it is invalid.
     std::unique_ptr<TMagickImage> LoadWatermark();

@@ -7,6 +7,7 @@
 #include "mainwindow/LinkLabel.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/RunController.h"
+#include "mainwindow/SelectionDetails.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/WindowBounds.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
@@ -141,6 +142,15 @@ TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& 
     FRuns = new TRunController({FSettings, FIniPath, FProgramFolder, FPrompts, *FShellOpen, *FBusy,
                                 *FListView, *FFastOptions, *FStatus, *this, *FActions->ToolBar()},
                                this);
+    FDetails = std::make_unique<TSelectionDetails>(
+        TDetailsWindow{FSettings, *FListView, [this](const std::function<void(TExGroup&)>& fill) {
+                           if (!FSideBar || !FDetailsGroup)
+                               return false;
+                           SetDetails(fill);
+                           return true;
+                       }});
+    FPreviewLink = std::make_unique<TPreviewLink>(*FListView, *Action(TActionId::ImageRotateLeft),
+                                                  *Action(TActionId::ImageRotateRight));
     WireList();
     WireActions();
 
@@ -230,6 +240,22 @@ void TZVMainForm::WireList() {
     connect(FListView, &TImageListView::StopProcessingSet, this, &TZVMainForm::SetStopProcessing);
     connect(FListView, &TImageListView::AddFilesRequested, FAdder, &TImageAdder::AddFiles);
     connect(FListView, &TImageListView::FileCountChanged, this, &TZVMainForm::ShowFileCount);
+    // The details follow the selection while idle, clear when a run starts and show the
+    // selected entry when an add or a run has ended.
+    const auto showDetails = [this](int row, bool clear) {
+        Guarded(FPrompts, [&] { FDetails->ShowDetails(row, clear); });
+    };
+    connect(FListView, &TImageListView::DetailsRequested, this,
+            [showDetails](int row) { showDetails(row, false); });
+    connect(FListView, &TImageListView::PreviewRequested, this,
+            [this](int row) { Guarded(FPrompts, [&] { FDetails->ImagePreview(row); }); });
+    connect(FBusy, &TBusyFlag::Changed, this, [this, showDetails](bool idle) {
+        if (idle && !FRuns->Running())
+            showDetails(FListView->SelectedRow(), false);
+    });
+    connect(FRuns, &TRunController::RunStarting, this, [showDetails] { showDetails(-1, true); });
+    connect(FRuns, &TRunController::RunEnded, this,
+            [this, showDetails] { showDetails(FListView->SelectedRow(), false); });
     FActions->SetListState([this](TActionState& state) {
         state.EntryCount = EntryCount();
         // Runs between every two events: the rules only tell none, one and more apart.
@@ -246,7 +272,6 @@ void TZVMainForm::WireActions() {
     actions.SetHandler(A::EditSelectAll, [this] { FListView->CurrentView()->selectAll(); });
     actions.SetHandler(A::RemoveFile, [this] { FListView->RemoveFile(); });
     actions.SetHandler(A::ClearAll, [this] { FListView->ClearAll(); });
-    actions.SetHandler(A::ImagePreview, [this] { FListView->ImagePreview(); });
     actions.SetHandler(A::ImageRotateLeft,
                        [this] { FListView->RotateSelected(TRotateDirection::Left); });
     actions.SetHandler(A::ImageRotateRight,
@@ -449,6 +474,16 @@ void TZVMainForm::UpdatePictureTasks() {
                                  : FActions->HasHandler(action);
         item->SetEnabled(carried);
     }
+}
+
+void TZVMainForm::SetPreview(TPreview* preview) {
+    FDetails->SetPreview(preview);
+    if (preview)
+        FActions->SetHandler(TActionId::ImagePreview, [this] { FListView->ImagePreview(); });
+}
+
+TPreviewHost& TZVMainForm::PreviewHost() const {
+    return *FPreviewLink;
 }
 
 void TZVMainForm::XPBarItemClick(int id) {

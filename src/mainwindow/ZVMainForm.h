@@ -31,8 +31,12 @@ class TImageListView;
 class TIniFile;
 class TLinkLabel;
 class TMainActions;
+class TPreview;
+class TPreviewHost;
+class TPreviewLink;
 class TPrompts;
 class TRunController;
+class TSelectionDetails;
 class TShellOpen;
 class TStatusPanels;
 
@@ -71,6 +75,13 @@ public:
     // Replaces the Details group's items with those `fill` adds (none for an empty `fill`)
     // and draws the side bar again; nothing while there is no side bar.
     void SetDetails(const std::function<void(TExGroup& details)>& fill);
+    // The selected entry's details, kept in step with the selection.
+    TSelectionDetails& Details() const { return *FDetails; }
+    // Plugs in the preview window: Preview (and a double click on the list) opens it, and it
+    // follows the selection while shown. Preview is offered only once there is one.
+    void SetPreview(TPreview* preview);
+    // The list and the rotate actions as the preview steps through them.
+    TPreviewHost& PreviewHost() const;
     // A side bar task: 1 Preview, 2 Remove, 3 Clear all, 5 and 6 the rotations, each through
     // its action (nothing while the action is disabled); 4 opens the Add menu at the mouse.
     void XPBarItemClick(int id);
@@ -197,6 +208,8 @@ private:
     TFastOptionsPanel* FFastOptions = nullptr;
     TImageAdder* FAdder = nullptr;
     TRunController* FRuns = nullptr;
+    std::unique_ptr<TSelectionDetails> FDetails;
+    std::unique_ptr<TPreviewLink> FPreviewLink;
     TFileListServer* FFileListServer = nullptr;
 
     QHBoxLayout* FClientLayout = nullptr;

@@ -127,6 +127,7 @@ public:
     int Maximum() const { return FMaximum; }
     int Position() const { return FPosition; }
     int Height() const { return FHeight; }
+    QColor FillColour() const { return FFillColour; }
 
     void Paint(QPainter& painter, int x, int width, int& y) override;
     void Measure(int x, int width, int& y) override;
