@@ -120,7 +120,13 @@ TPreviewForm::TPreviewForm(const TSettings& settings, const TPictureFormats& for
     for (int i = 0; i < static_cast<int>(FPanels.size()); ++i) {
         FPanels[i] = new QLabel(status);
         FPanels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        FPanels[i]->setFixedWidth(PanelWidths[i]);
+        // The designed widths, widened where this font would cut the panel's longest text.
+        const int longest =
+            i == 0   ? FPanels[i]->fontMetrics().horizontalAdvance(QStringLiteral("Size: 99999 KB"))
+            : i == 2 ? FPanels[i]->fontMetrics().horizontalAdvance(
+                           QStringLiteral("Dimensions: 99999 x 99999"))
+                     : 0;
+        FPanels[i]->setFixedWidth(std::max(PanelWidths[i], longest + 8));
         FPanels[i]->setIndent(2);
         status->addWidget(FPanels[i]);
     }
