@@ -356,6 +356,7 @@ TEST_F(ImageListViewTest, RemovesTheSelectedEntriesAndClearsAll) {
     ASSERT_EQ(View.Pictures().ThumbIL.Count(), 7);
     Window.Select({0, 2, 4});
     EXPECT_EQ(View.SelectedCount(), 3);
+    Window.DetailsRows.clear();
     View.RemoveFile();
     EXPECT_EQ(Names(View.Items()), (QStringList{"1", "3"}));
     EXPECT_EQ(View.Items().Entry(1).ImageIndex, 5) << "the pictures stay as they were";

@@ -3,6 +3,7 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/StatusPanels.h"
 #include "platform/Theme.h"
+#include "preview/Preview.h"
 #include "sidebar/ExBar.h"
 #include "sidebar/FlickerFreePaintBox.h"
 
@@ -43,6 +44,14 @@ QImage Resource(const char* name) {
     return QImage(QStringLiteral(":/sidebar/") + QLatin1String(name))
         .convertToFormat(QImage::Format_RGB32);
 }
+
+// A preview that is never shown, so the Preview task has its part.
+class TNoPreview : public TPreview {
+public:
+    bool PreviewShowing() const override { return false; }
+    QSize PictureSizeWanted() const override { return {}; }
+    void ShowPreview(const TPreviewEntry*, const TGraphic*, QSize) override {}
+};
 
 class MainFormSideBarTest : public TMainFormHarness {
 protected:
@@ -86,6 +95,8 @@ protected:
 
 TEST_F(MainFormSideBarTest, TheSideBarStandsAtTheLeftBetweenToolBarAndStatusBar) {
     auto form = MakeForm();
+    TNoPreview preview;
+    form->SetPreview(&preview);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     TExBar* bar = form->SideBar();
@@ -179,6 +190,8 @@ TEST_F(MainFormSideBarTest, TheSettingsDecideWhetherThereIsABarAndWhichGroups) {
 
 TEST_F(MainFormSideBarTest, TasksRunTheirActionsOnlyWhileTheActionsAreEnabled) {
     auto form = MakeForm();
+    TNoPreview preview;
+    form->SetPreview(&preview);
     AddEntries(*form, 3);
     const struct {
         int Id;

@@ -333,8 +333,8 @@ TEST_F(MainFormTest, AnActionWhosePartIsMissingStaysDisabled) {
             EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
         }
     }
-    EXPECT_EQ(missing, QStringList({"AddTwainFiles", "EmailImages", "ScreenSaverImages", "ZVWizard",
-                                    "Defaults", "About"}));
+    EXPECT_EQ(missing, QStringList({"AddTwainFiles", "ImagePreview", "EmailImages",
+                                    "ScreenSaverImages", "ZVWizard", "Defaults", "About"}));
     // A mail client brings Process && Email.
     form->SetMailer([](const QString&, const QStringList&) {});
     EXPECT_TRUE(form->Action(TActionId::EmailImages)->isEnabled());
