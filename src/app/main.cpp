@@ -3,6 +3,8 @@
 #include "engine/Picture.h"
 #include "extras/about/AboutBox.h"
 #include "mainwindow/MainActions.h"
+#include "extras/scanner/ScanForms.h"
+#include "extras/scanner/Scanner.h"
 #include "mainwindow/ZVMainForm.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "platform/FileListChannel.h"
@@ -57,6 +59,9 @@ int main(int argc, char* argv[]) {
         return RunWizard(
             {settings, prompts, &sizeTool, [&] { return mainForm.EntryCount(); }, &mainForm});
     });
+    TQtScannerDialogs scannerDialogs(&mainForm);
+    TScanner scanner(scannerDialogs);
+    mainForm.SetAcquisition(&scanner);
     mainForm.show();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/MainActions.h"
 #include "mainwindow/RunController.h"
 #include "mainwindow/SelectionDetails.h"
+#include "mainwindow/ScanAdder.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/WindowBounds.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
@@ -151,6 +152,9 @@ TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& 
                        }});
     FPreviewLink = std::make_unique<TPreviewLink>(*FListView, *Action(TActionId::ImageRotateLeft),
                                                   *Action(TActionId::ImageRotateRight));
+    FScans = new TScanAdder(
+        FProgramFolder, FPrompts, *FBusy, [this] { return StopProcessing() && !FRuns->Running(); },
+        [this](const QStringList& paths) { AddFiles(paths); }, this);
     WireList();
     WireActions();
 
@@ -334,6 +338,7 @@ void TZVMainForm::FitMinimumSize() {
 }
 
 void TZVMainForm::FormClose() {
+    FScans->Close();
     ClearScannerFolder(FProgramFolder);
     // A placement that cannot be written must not keep the window open.
     Guarded(FPrompts, [this] { SaveWindowPlacement(); });
@@ -722,6 +727,11 @@ void TZVMainForm::ZVWizardExecute(const std::function<quint8()>& runWizard) {
     FFastOptions->FillOptionsPanel(FSettings);
     ProcessFiles(flags);
     LoadSettings(FSettings, FIniPath);
+}
+
+void TZVMainForm::SetAcquisition(TAcquisition* source) {
+    FScans->SetAcquisition(source);
+    FActions->SetHandler(TActionId::AddTwainFiles, [this] { FScans->AddTwainFilesExecute(); });
 }
 
 bool TZVMainForm::FileListServing() const {

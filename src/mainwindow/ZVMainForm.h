@@ -37,6 +37,8 @@ class TPreviewLink;
 class TPrompts;
 class TRunController;
 class TSelectionDetails;
+class TScanAdder;
+class TAcquisition;
 class TShellOpen;
 class TStatusPanels;
 
@@ -91,6 +93,7 @@ public:
     TStatusPanels& Status() const { return *FStatus; }
     TImageAdder& Adder() const { return *FAdder; }
     TRunController& Runs() const { return *FRuns; }
+    TScanAdder& Scans() const { return *FScans; }
     TBusyFlag& Busy() const { return *FBusy; }
     TShellOpen& ShellOpen() const { return *FShellOpen; }
     TImageListView* ListView() const { return FListView; }
@@ -118,6 +121,8 @@ public:
     // the Wizard action is offered only once there is one.
     void SetWizard(std::function<quint8()> runWizard);
     bool WizardOpen() const { return FWizardOpen; }
+    // Plugs in the scanner; Add Twain is offered only once there is one.
+    void SetAcquisition(TAcquisition* source);
     bool FileListServing() const;
     // Plugs in the options dialog; Options is offered only once there is one.
     void SetOptionsDialog(TOptionsDialog* dialog);
@@ -210,6 +215,7 @@ private:
     TRunController* FRuns = nullptr;
     std::unique_ptr<TSelectionDetails> FDetails;
     std::unique_ptr<TPreviewLink> FPreviewLink;
+    TScanAdder* FScans = nullptr;
     TFileListServer* FFileListServer = nullptr;
 
     QHBoxLayout* FClientLayout = nullptr;
