@@ -16,14 +16,15 @@ int ChannelIndex(SANE_Frame format) {
     return format == SANE_FRAME_RED ? 0 : format == SANE_FRAME_GREEN ? 1 : 2;
 }
 
-// One sample of a line as 8 bits; 1-bit samples are full or none.
+// One sample of a line as 8 bits, 16-bit samples rounded to the nearest; 1-bit samples are
+// full or none.
 uchar Sample(const uchar* line, int index, int depth) {
     if (depth == 8)
         return line[index];
     if (depth == 16) {
         quint16 value;
         std::memcpy(&value, line + 2 * index, 2);
-        return static_cast<uchar>(value >> 8);
+        return static_cast<uchar>((value * 255u + 32767u) / 65535u);
     }
     return (line[index / 8] & (0x80 >> (index % 8))) ? 255 : 0;
 }
