@@ -65,10 +65,12 @@ void TScanAdder::PageAcquired(const QImage& page) {
     QImageWriter writer(&file, "bmp");
     if (!writer.write(page) || !file.commit())
         return;
-    FPending << path;
-    AddPending();
+    // The counter moves on before the list takes the page: adding lets the window handle its
+    // events, and the next page may come in meanwhile.
     if (FScanCounter < std::numeric_limits<int>::max())
         ++FScanCounter;
+    FPending << path;
+    AddPending();
 }
 
 void TScanAdder::AddPending() {
