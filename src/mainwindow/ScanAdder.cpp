@@ -15,8 +15,8 @@
 #include <utility>
 
 TScanAdder::TScanAdder(const QString& programFolder, TPrompts& prompts, TBusyFlag& busy,
-                       std::function<bool()> idle,
-                       std::function<void(const QStringList&)> addFiles, QObject* parent)
+                       std::function<bool()> idle, std::function<void(const QStringList&)> addFiles,
+                       QObject* parent)
     : QObject(parent)
     , FProgramFolder(programFolder)
     , FPrompts(prompts)
@@ -55,9 +55,9 @@ void TScanAdder::PageAcquired(const QImage& page) {
         return;
     // A number whose file is still there belongs to an earlier scan, which may be listed.
     QString path;
-    while (QFileInfo::exists(path = folder + QString::number(FScanCounter) +
-                                    QStringLiteral(".bmp")) &&
-           FScanCounter < std::numeric_limits<int>::max())
+    while (
+        QFileInfo::exists(path = folder + QString::number(FScanCounter) + QStringLiteral(".bmp")) &&
+        FScanCounter < std::numeric_limits<int>::max())
         ++FScanCounter;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

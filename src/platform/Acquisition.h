@@ -8,7 +8,8 @@
 enum class TAcquireStart {
     // The scanner library is not there.
     NotInstalled,
-    // The user chose no source or cancelled its dialog; or it could not be opened (Failed told why).
+    // The user chose no source or cancelled its dialog; or it could not be opened (Failed told
+    // why).
     Cancelled,
     // Pages come through Acquired while the event loop runs, then Finished.
     Started,

@@ -44,8 +44,8 @@ bool TPageAssembler::Fail(const QString& error) {
 bool TPageAssembler::BeginFrame(const SANE_Parameters& p) {
     if (FComplete)
         TakePage();
-    const bool known = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB ||
-                       SingleChannel(p.format);
+    const bool known =
+        p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB || SingleChannel(p.format);
     if (!known)
         return Fail(QStringLiteral("The scanner sends pictures in a format the program cannot "
                                    "read."));

@@ -25,7 +25,8 @@ bool TSaneLibrary::Load() {
     if (FLoaded)
         return true;
     if (!FHandle) {
-        FHandle = dlopen(FFileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        FHandle =
+            dlopen(FFileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!FHandle)
             return false;
     }

@@ -60,17 +60,32 @@ TEST(SaneFramesTest, OneFramePagesBecomeThePicturesOfTheirKind) {
          QImage::Format_Mono,
          {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0),
           qRgb(255, 255, 255)}},
-        {"grey 8", Params(SANE_FRAME_GRAY, 8, 2, 1, 2), Bytes({10, 200}),
-         QImage::Format_Grayscale8, {qRgb(10, 10, 10), qRgb(200, 200, 200)}},
-        {"grey 16", Params(SANE_FRAME_GRAY, 16, 2, 1, 4), Words16({0x1234, 0xFF00}),
-         QImage::Format_Grayscale8, {qRgb(18, 18, 18), qRgb(254, 254, 254)}},
-        {"rgb 8", Params(SANE_FRAME_RGB, 8, 2, 1, 6), Bytes({1, 2, 3, 250, 251, 252}),
-         QImage::Format_RGB888, {qRgb(1, 2, 3), qRgb(250, 251, 252)}},
-        {"rgb 16", Params(SANE_FRAME_RGB, 16, 1, 1, 6), Words16({0x0100, 0x8000, 0xFFFF}),
-         QImage::Format_RGB888, {qRgb(1, 128, 255)}},
+        {"grey 8",
+         Params(SANE_FRAME_GRAY, 8, 2, 1, 2),
+         Bytes({10, 200}),
+         QImage::Format_Grayscale8,
+         {qRgb(10, 10, 10), qRgb(200, 200, 200)}},
+        {"grey 16",
+         Params(SANE_FRAME_GRAY, 16, 2, 1, 4),
+         Words16({0x1234, 0xFF00}),
+         QImage::Format_Grayscale8,
+         {qRgb(18, 18, 18), qRgb(254, 254, 254)}},
+        {"rgb 8",
+         Params(SANE_FRAME_RGB, 8, 2, 1, 6),
+         Bytes({1, 2, 3, 250, 251, 252}),
+         QImage::Format_RGB888,
+         {qRgb(1, 2, 3), qRgb(250, 251, 252)}},
+        {"rgb 16",
+         Params(SANE_FRAME_RGB, 16, 1, 1, 6),
+         Words16({0x0100, 0x8000, 0xFFFF}),
+         QImage::Format_RGB888,
+         {qRgb(1, 128, 255)}},
         // Unknown height (a hand scanner): the page has the lines that came.
-        {"unknown height", Params(SANE_FRAME_GRAY, 8, 1, -1, 1), Bytes({5, 6, 7}),
-         QImage::Format_Grayscale8, {qRgb(5, 5, 5), qRgb(6, 6, 6), qRgb(7, 7, 7)}},
+        {"unknown height",
+         Params(SANE_FRAME_GRAY, 8, 1, -1, 1),
+         Bytes({5, 6, 7}),
+         QImage::Format_Grayscale8,
+         {qRgb(5, 5, 5), qRgb(6, 6, 6), qRgb(7, 7, 7)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -91,8 +106,8 @@ TEST(SaneFramesTest, ThreePassFramesFillTheirChannelsInAnyOrder) {
     ASSERT_TRUE(Feed(assembler, Params(SANE_FRAME_BLUE, 8, 2, 1, 2, false), Bytes({30, 60})));
     EXPECT_FALSE(assembler.PageComplete());
     ASSERT_TRUE(Feed(assembler, Params(SANE_FRAME_RED, 8, 2, 1, 2, false), Bytes({10, 40})));
-    ASSERT_TRUE(Feed(assembler, Params(SANE_FRAME_GREEN, 16, 2, 1, 4, true),
-                     Words16({0x1400, 0x3200})));
+    ASSERT_TRUE(
+        Feed(assembler, Params(SANE_FRAME_GREEN, 16, 2, 1, 4, true), Words16({0x1400, 0x3200})));
     ASSERT_TRUE(assembler.PageComplete());
     const QImage page = assembler.TakePage();
     EXPECT_EQ(page.format(), QImage::Format_RGB888);

@@ -20,18 +20,17 @@ SANE_Word ToWord(double value, SANE_Value_Type type) {
 }
 
 // The well-known names of the main options, in the order the dialog shows them.
-const char* const MainOptionNames[] = {SANE_NAME_SCAN_SOURCE,  SANE_NAME_SCAN_MODE,
-                                       SANE_NAME_SCAN_RESOLUTION, SANE_NAME_SCAN_TL_X,
-                                       SANE_NAME_SCAN_TL_Y,    SANE_NAME_SCAN_BR_X,
-                                       SANE_NAME_SCAN_BR_Y};
+const char* const MainOptionNames[] = {
+    SANE_NAME_SCAN_SOURCE, SANE_NAME_SCAN_MODE, SANE_NAME_SCAN_RESOLUTION, SANE_NAME_SCAN_TL_X,
+    SANE_NAME_SCAN_TL_Y,   SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y};
 
 } // namespace
 
 QList<TScanDeviceInfo> ListScanDevices(const TSaneLibrary& library) {
     QList<TScanDeviceInfo> devices;
     const SANE_Device** list = nullptr;
-    if (!library.Loaded() ||
-        library.Entries().GetDevices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
+    if (!library.Loaded() || library.Entries().GetDevices(&list, SANE_FALSE) != SANE_STATUS_GOOD ||
+        !list)
         return devices;
     for (int i = 0; list[i]; ++i)
         devices.append({Text(list[i]->name), Text(list[i]->vendor), Text(list[i]->model),
@@ -154,8 +153,8 @@ bool TSaneDevice::SetValue(int index, const QVariant& value, bool* reload) {
                 d->type == SANE_TYPE_FIXED)) {
         SANE_Word word = d->type == SANE_TYPE_BOOL ? (value.toBool() ? SANE_TRUE : SANE_FALSE)
                                                    : ToWord(value.toDouble(), d->type);
-        status = FLibrary.Entries().ControlOption(FHandle, index, SANE_ACTION_SET_VALUE, &word,
-                                                  &info);
+        status =
+            FLibrary.Entries().ControlOption(FHandle, index, SANE_ACTION_SET_VALUE, &word, &info);
     }
     if (reload)
         *reload = (info & SANE_INFO_RELOAD_OPTIONS) != 0;

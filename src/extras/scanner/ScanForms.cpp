@@ -51,9 +51,12 @@ QString OptionLabel(const TScanOption& option) {
     static const struct {
         const char* Name;
         const char* Label;
-    } labels[] = {{SANE_NAME_SCAN_SOURCE, "Source:"},       {SANE_NAME_SCAN_MODE, "Mode:"},
-                  {SANE_NAME_SCAN_RESOLUTION, "Resolution:"}, {SANE_NAME_SCAN_TL_X, "Left:"},
-                  {SANE_NAME_SCAN_TL_Y, "Top:"},             {SANE_NAME_SCAN_BR_X, "Right:"},
+    } labels[] = {{SANE_NAME_SCAN_SOURCE, "Source:"},
+                  {SANE_NAME_SCAN_MODE, "Mode:"},
+                  {SANE_NAME_SCAN_RESOLUTION, "Resolution:"},
+                  {SANE_NAME_SCAN_TL_X, "Left:"},
+                  {SANE_NAME_SCAN_TL_Y, "Top:"},
+                  {SANE_NAME_SCAN_BR_X, "Right:"},
                   {SANE_NAME_SCAN_BR_Y, "Bottom:"}};
     for (const auto& label : labels)
         if (option.Name == QLatin1String(label.Name))
@@ -85,15 +88,16 @@ TScanDeviceForm::TScanDeviceForm(const QList<TScanDeviceInfo>& devices, QWidget*
     FDeviceList = new QTreeWidget(this);
     FDeviceList->setObjectName(QStringLiteral("DeviceList"));
     FDeviceList->setRootIsDecorated(false);
-    FDeviceList->setHeaderLabels(
-        {QStringLiteral("Model"), QStringLiteral("Vendor"), QStringLiteral("Type")});
-    for (const TScanDeviceInfo& device : devices) {
-        auto* item = new QTreeWidgetItem(FDeviceList, {device.Model, device.Vendor, device.Type});
-        item->setToolTip(0, device.Name);
-    }
+    FDeviceList->setHeaderLabels({QStringLiteral("Model"), QStringLiteral("Vendor"),
+                                  QStringLiteral("Type"), QStringLiteral("Device")});
+    // Two devices of one model differ only by their device name.
+    for (const TScanDeviceInfo& device : devices)
+        new QTreeWidgetItem(FDeviceList, {device.Model, device.Vendor, device.Type, device.Name});
     FDeviceList->header()->setStretchLastSection(true);
-    for (int column = 0; column < 2; ++column)
+    for (int column = 0; column < 3; ++column) {
         FDeviceList->resizeColumnToContents(column);
+        FDeviceList->setColumnWidth(column, FDeviceList->columnWidth(column) + 16);
+    }
     layout->addWidget(FDeviceList);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -110,7 +114,7 @@ TScanDeviceForm::TScanDeviceForm(const QList<TScanDeviceInfo>& devices, QWidget*
     if (!devices.isEmpty())
         FDeviceList->setCurrentItem(FDeviceList->topLevelItem(0));
     update();
-    resize(460, 260);
+    resize(520, 260);
 }
 
 int TScanDeviceForm::Chosen() const {
@@ -165,8 +169,8 @@ void TScanSourceForm::BuildEditors() {
         (area ? areaForm : scanForm)->addRow(OptionLabel(*option), editor);
     }
     if (scanForm->rowCount() == 0)
-        scanForm->addRow(new QLabel(QStringLiteral("This scanner has no settings to choose."),
-                                    scanGroup));
+        scanForm->addRow(
+            new QLabel(QStringLiteral("This scanner has no settings to choose."), scanGroup));
     layout->addWidget(scanGroup);
     if (areaForm->rowCount() > 0)
         layout->addWidget(areaGroup);
@@ -189,7 +193,8 @@ QWidget* TScanSourceForm::MakeEditor(const TScanOption& option, QWidget* parent)
         auto* box = new QComboBox(parent);
         if (option.Constraint == SANE_CONSTRAINT_STRING_LIST) {
             box->addItems(option.Strings);
-            box->setCurrentIndex(std::max(0, static_cast<int>(option.Strings.indexOf(value.toString()))));
+            box->setCurrentIndex(
+                std::max(0, static_cast<int>(option.Strings.indexOf(value.toString()))));
         } else {
             for (const double word : option.Words)
                 box->addItem(QString::number(word) + UnitSuffix(option.Unit), word);

@@ -100,8 +100,8 @@ void TScanner::Scan() {
                     break;
                 }
                 SANE_Int length = 0;
-                status = sane.Read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()),
-                                   &length);
+                status =
+                    sane.Read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
                 if (status != SANE_STATUS_GOOD)
                     break;
                 if (!assembler.AddData(buffer.data(), length)) {

@@ -46,7 +46,9 @@ struct TScanRecord {
             MaxPercent = std::max(MaxPercent, percent);
         });
     }
-    bool WaitFinished() { return QTest::qWaitFor([this] { return Finished > 0; }, 60000); }
+    bool WaitFinished() {
+        return QTest::qWaitFor([this] { return Finished > 0; }, 60000);
+    }
 
     QList<QImage> Pages;
     QStringList Errors;
@@ -109,7 +111,6 @@ TEST_F(ScannerTest, AMissingLibraryIsNotInstalled) {
 
 TEST_F(ScannerTest, TheSourceDialogsOptionsAreTheMainOnesAndCancelScansNothing) {
     TScanner scanner(FDialogs);
-    QList<int> mainOptions;
     QStringList names;
     FDialogs.SetUp = [&](TSaneDevice& device) {
         for (const int index : device.MainOptions())
@@ -135,16 +136,22 @@ TEST_F(ScannerTest, PagesAreThePicturesTheDeviceSends) {
         int Tolerance = 0;
     } cases[] = {
         {"grey", {{"mode", "Gray"}}, {"--mode", "Gray"}, QImage::Format_Grayscale8},
-        {"grey 16", {{"mode", "Gray"}, {"depth", 16}}, {"--mode", "Gray", "--depth", "16"},
-         QImage::Format_Grayscale8, 1},
-        {"line art", {{"mode", "Gray"}, {"depth", 1}}, {"--mode", "Gray", "--depth", "1"},
+        {"grey 16",
+         {{"mode", "Gray"}, {"depth", 16}},
+         {"--mode", "Gray", "--depth", "16"},
+         QImage::Format_Grayscale8,
+         1},
+        {"line art",
+         {{"mode", "Gray"}, {"depth", 1}},
+         {"--mode", "Gray", "--depth", "1"},
          QImage::Format_Mono},
         {"colour", {}, {}, QImage::Format_RGB888},
         {"colour 16", {{"depth", 16}}, {"--depth", "16"}, QImage::Format_RGB888, 1},
-        {"three-pass", {{"three-pass", true}, {"three-pass-order", "GBR"}},
-         {"--three-pass=yes", "--three-pass-order", "GBR"}, QImage::Format_RGB888},
-        {"hand scanner", {{"hand-scanner", true}}, {"--hand-scanner=yes"},
+        {"three-pass",
+         {{"three-pass", true}, {"three-pass-order", "GBR"}},
+         {"--three-pass=yes", "--three-pass-order", "GBR"},
          QImage::Format_RGB888},
+        {"hand scanner", {{"hand-scanner", true}}, {"--hand-scanner=yes"}, QImage::Format_RGB888},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -236,6 +243,7 @@ TEST_F(ScannerTest, TheDialogsShowTheDevicesAndSetTheOptions) {
     TScanDeviceForm deviceForm(devices);
     EXPECT_EQ(deviceForm.DeviceList()->topLevelItemCount(), 2);
     EXPECT_EQ(deviceForm.DeviceList()->topLevelItem(1)->text(0), QStringLiteral("frontend-tester"));
+    EXPECT_EQ(deviceForm.DeviceList()->topLevelItem(1)->text(3), QStringLiteral("test:1"));
     EXPECT_EQ(deviceForm.Chosen(), 0);
     EXPECT_TRUE(deviceForm.SelectBtn()->isEnabled());
     TScanDeviceForm emptyForm({});
