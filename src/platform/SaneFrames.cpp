@@ -4,15 +4,15 @@
 
 namespace {
 
-int ChannelsOf(SANE_Frame format) {
+int ChannelsOf(int format) {
     return format == SANE_FRAME_RGB ? 3 : 1;
 }
 
-bool SingleChannel(SANE_Frame format) {
+bool SingleChannel(int format) {
     return format == SANE_FRAME_RED || format == SANE_FRAME_GREEN || format == SANE_FRAME_BLUE;
 }
 
-int ChannelIndex(SANE_Frame format) {
+int ChannelIndex(int format) {
     return format == SANE_FRAME_RED ? 0 : format == SANE_FRAME_GREEN ? 1 : 2;
 }
 
@@ -44,8 +44,13 @@ bool TPageAssembler::Fail(const QString& error) {
 bool TPageAssembler::BeginFrame(const SANE_Parameters& p) {
     if (FComplete)
         TakePage();
+    // A device may send formats of later versions of the interface (compressed ones, say),
+    // which are no values of the enumeration: it is read as a number.
+    int format = 0;
+    static_assert(sizeof format == sizeof p.format);
+    std::memcpy(&format, &p.format, sizeof format);
     const bool known =
-        p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB || SingleChannel(p.format);
+        format == SANE_FRAME_GRAY || format == SANE_FRAME_RGB || SingleChannel(format);
     if (!known)
         return Fail(QStringLiteral("The scanner sends pictures in a format the program cannot "
                                    "read."));
@@ -53,13 +58,13 @@ bool TPageAssembler::BeginFrame(const SANE_Parameters& p) {
         return Fail(QStringLiteral("The scanner sends %1 bits a sample, which the program cannot "
                                    "read.")
                         .arg(p.depth));
-    const qint64 bits = qint64(p.pixels_per_line) * ChannelsOf(p.format) * p.depth;
+    const qint64 bits = qint64(p.pixels_per_line) * ChannelsOf(format) * p.depth;
     if (p.pixels_per_line <= 0 || p.pixels_per_line > MaxSide || p.lines < -1 ||
         p.lines > MaxSide || p.lines == 0 || p.bytes_per_line < (bits + 7) / 8 ||
         (p.lines > 0 && qint64(p.bytes_per_line) * p.lines > MaxFrameBytes))
         return Fail(QStringLiteral("The scanner announced a picture size the program cannot "
                                    "take."));
-    if (SingleChannel(p.format) && !FPage.isNull() &&
+    if (SingleChannel(format) && !FPage.isNull() &&
         (FPage.width() != p.pixels_per_line || (p.lines > 0 && FPage.height() != p.lines)))
         return Fail(QStringLiteral("The colour frames of a page differ in size."));
     FParameters = p;

@@ -1,6 +1,7 @@
 #include "platform/SaneLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <utility>
 
@@ -9,6 +10,19 @@ namespace {
 template <typename F> bool Bind(void* handle, const char* name, F& slot) {
     slot = reinterpret_cast<F>(dlsym(handle, name));
     return slot != nullptr;
+}
+
+// The shared objects mapped in the process, by file name.
+std::set<std::string> MappedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
 }
 
 } // namespace
@@ -25,6 +39,7 @@ bool TSaneLibrary::Load() {
     if (FLoaded)
         return true;
     if (!FHandle) {
+        FObjectsBefore = MappedObjects();
         FHandle =
             dlopen(FFileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!FHandle)
@@ -47,7 +62,14 @@ bool TSaneLibrary::Load() {
         return false;
     FEntries = e;
     FLoaded = true;
+    KeepLoadedObjects();
     return true;
+}
+
+void TSaneLibrary::KeepLoadedObjects() const {
+    for (const std::string& name : MappedObjects())
+        if (!FObjectsBefore.count(name))
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 QString TSaneLibrary::StatusText(SANE_Status status) const {

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <set>
+#include <string>
+
 // Run-time binding of the scanner library. Nothing links against it: every call goes through
 // the entry table filled here, so a machine without it only loses the scanner.
 struct TSaneEntries {
@@ -49,9 +52,16 @@ public:
     // The library's text for a status, or a text of ours when it has none.
     QString StatusText(SANE_Status status) const;
 
+    // Keeps what the library has mapped since it was bound (the backends it opens when
+    // devices are listed or opened, and their libraries) for the life of the process: its
+    // shutdown closes them, but threads or handlers they started may outlive it.
+    void KeepLoadedObjects() const;
+
 private:
     QString FFileName;
     void* FHandle = nullptr;
+    // The shared objects mapped before the library was bound.
+    std::set<std::string> FObjectsBefore;
     bool FLoaded = false;
     TSaneEntries FEntries;
 };

@@ -8,10 +8,11 @@
 
 namespace {
 
-SANE_Parameters Params(SANE_Frame format, int depth, int width, int lines, int bytesPerLine,
+// The format as a number: devices may send ones the enumeration does not name.
+SANE_Parameters Params(int format, int depth, int width, int lines, int bytesPerLine,
                        bool last = true) {
     SANE_Parameters p{};
-    p.format = format;
+    std::memcpy(&p.format, &format, sizeof format);
     p.last_frame = last ? SANE_TRUE : SANE_FALSE;
     p.depth = depth;
     p.pixels_per_line = width;
@@ -125,7 +126,7 @@ TEST(SaneFramesTest, FramesNoPictureCanBeMadeOfAreRefused) {
         {"short lines", Params(SANE_FRAME_RGB, 8, 4, 1, 11)},
         {"negative lines", Params(SANE_FRAME_GRAY, 8, 4, -2, 4)},
         {"huge", Params(SANE_FRAME_RGB, 16, 60000, 60000, 360000)},
-        {"compressed", Params(static_cast<SANE_Frame>(11), 8, 4, 4, 4)},
+        {"compressed", Params(11, 8, 4, 4, 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

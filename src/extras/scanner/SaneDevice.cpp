@@ -29,8 +29,11 @@ const char* const MainOptionNames[] = {
 QList<TScanDeviceInfo> ListScanDevices(const TSaneLibrary& library) {
     QList<TScanDeviceInfo> devices;
     const SANE_Device** list = nullptr;
-    if (!library.Loaded() || library.Entries().GetDevices(&list, SANE_FALSE) != SANE_STATUS_GOOD ||
-        !list)
+    if (!library.Loaded())
+        return devices;
+    const SANE_Status status = library.Entries().GetDevices(&list, SANE_FALSE);
+    library.KeepLoadedObjects();
+    if (status != SANE_STATUS_GOOD || !list)
         return devices;
     for (int i = 0; list[i]; ++i)
         devices.append({Text(list[i]->name), Text(list[i]->vendor), Text(list[i]->model),
@@ -44,6 +47,7 @@ std::unique_ptr<TSaneDevice> TSaneDevice::Open(const TSaneLibrary& library, cons
     const SANE_Status status = library.Loaded()
                                    ? library.Entries().Open(name.toUtf8().constData(), &handle)
                                    : SANE_STATUS_INVAL;
+    library.KeepLoadedObjects();
     if (status != SANE_STATUS_GOOD || !handle) {
         if (error)
             *error = library.StatusText(status == SANE_STATUS_GOOD ? SANE_STATUS_INVAL : status);
