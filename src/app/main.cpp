@@ -2,6 +2,8 @@
 #include "engine/MagickGeneral.h"
 #include "engine/Picture.h"
 #include "extras/about/AboutBox.h"
+#include "extras/mail/MailSender.h"
+#include "extras/screensaver/ScreenSaverExport.h"
 #include "mainwindow/MainActions.h"
 #include "extras/scanner/ScanForms.h"
 #include "extras/scanner/Scanner.h"
@@ -18,6 +20,7 @@
 #include "settings/wizard/WizardForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
@@ -48,6 +51,14 @@ int main(int argc, char* argv[]) {
     prompts.SetParent(&mainForm);
     mainForm.Actions().SetHandler(TActionId::About,
                                   [&] { ShowAboutBox(&mainForm, mainForm.ShellOpen()); });
+    TMailClient mailClient;
+    mainForm.SetMailer([&](const QString& subject, const QStringList& files) {
+        MailProcessedImages(prompts, mailClient, subject, files);
+    });
+    TScreenSaverSystem screenSaverSystem;
+    TScreenSaverExport screenSaver(prompts, screenSaverSystem,
+                                   QCoreApplication::applicationDirPath(), QDir::homePath());
+    mainForm.SetScreenSaver([&](const std::function<void()>& run) { screenSaver.Execute(run); });
     TVisualSizerForm sizeTool(&mainForm);
     mainForm.FastOptions()->SetSizeTool(&sizeTool);
     TPreviewForm preview(settings, formats, prompts, &mainForm);

@@ -734,6 +734,14 @@ void TZVMainForm::SetAcquisition(TAcquisition* source) {
     FActions->SetHandler(TActionId::AddTwainFiles, [this] { FScans->AddTwainFilesExecute(); });
 }
 
+void TZVMainForm::SetScreenSaver(TScreenSaverExporter exporter) {
+    FActions->SetHandler(TActionId::ScreenSaverImages, [this, exporter = std::move(exporter)] {
+        exporter([this] {
+            ProcessFiles(FFastOptions->AddDecorationFlags(RunFit | RunScreenSaver));
+        });
+    });
+}
+
 bool TZVMainForm::FileListServing() const {
     return FFileListServer && FFileListServer->IsListening();
 }

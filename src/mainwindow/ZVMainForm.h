@@ -123,6 +123,10 @@ public:
     bool WizardOpen() const { return FWizardOpen; }
     // Plugs in the scanner; Add Twain is offered only once there is one.
     void SetAcquisition(TAcquisition* source);
+    // Plugs in the screen saver export, which calls `run` for its run in screen saver mode;
+    // Screen Saver is offered only once there is one.
+    using TScreenSaverExporter = std::function<void(const std::function<void()>& run)>;
+    void SetScreenSaver(TScreenSaverExporter exporter);
     bool FileListServing() const;
     // Plugs in the options dialog; Options is offered only once there is one.
     void SetOptionsDialog(TOptionsDialog* dialog);
