@@ -6,8 +6,31 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// The size of another program's window, asked of the X server (the toolkit does not track the
+// geometry of windows it did not make); empty when there is no such window or no X server.
+QSize ForeignWindowSize(quintptr window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return {};
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, xcb_drawable_t(window)), nullptr);
+    if (!reply)
+        return {};
+    const QSize size(reply->width, reply->height);
+    std::free(reply);
+    return size;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -24,9 +47,12 @@ int main(int argc, char* argv[]) {
     }
     // The host outlives the slideshow drawn into it.
     std::unique_ptr<QWindow> host;
+    QSize hostSize;
     if (start->Mode == TSaverStart::InWindow) {
-        host.reset(QWindow::fromWinId(WId(start->Window)));
-        if (!host || host->geometry().isEmpty()) {
+        hostSize = ForeignWindowSize(start->Window);
+        if (!hostSize.isEmpty())
+            host.reset(QWindow::fromWinId(WId(start->Window)));
+        if (!host) {
             std::fputs("zvsaver.scr: the window to draw in cannot be reached\n", stderr);
             return 2;
         }
@@ -34,7 +60,8 @@ int main(int argc, char* argv[]) {
     TSlideShowWindow show(SaverPictures(QCoreApplication::applicationDirPath()),
                           start->Mode == TSaverStart::FullScreen, host.get());
     if (host) {
-        show.setGeometry(QRect(QPoint(), host->geometry().size()));
+        // The size in device pixels, as the X server gives it.
+        show.setGeometry(QRect(QPoint(), hostSize / show.devicePixelRatio()));
         show.show();
     } else {
         show.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
