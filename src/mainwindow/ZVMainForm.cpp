@@ -736,9 +736,8 @@ void TZVMainForm::SetAcquisition(TAcquisition* source) {
 
 void TZVMainForm::SetScreenSaver(TScreenSaverExporter exporter) {
     FActions->SetHandler(TActionId::ScreenSaverImages, [this, exporter = std::move(exporter)] {
-        exporter([this] {
-            ProcessFiles(FFastOptions->AddDecorationFlags(RunFit | RunScreenSaver));
-        });
+        exporter(
+            [this] { ProcessFiles(FFastOptions->AddDecorationFlags(RunFit | RunScreenSaver)); });
     });
 }
 

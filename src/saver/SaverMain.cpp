@@ -35,8 +35,8 @@ QSize ForeignWindowSize(quintptr window) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Zoravel Screen Saver"));
-    const std::optional<TSaverStart> start = ParseSaverStart(
-        app.arguments().mid(1), qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+    const std::optional<TSaverStart> start =
+        ParseSaverStart(app.arguments().mid(1), qEnvironmentVariable("XSCREENSAVER_WINDOW"));
     if (!start) {
         std::fputs("zvsaver.scr: the window to draw in is not a window number\n", stderr);
         return 2;

@@ -53,7 +53,8 @@ std::optional<TSaverStart> ParseSaverStart(const QStringList& arguments,
         window = arguments.value(1);
     else if (first != QLatin1String("/s") && !environmentWindow.isEmpty())
         window = environmentWindow;
-    if (window.isEmpty() && first != QLatin1String("/p") && !first.contains(QLatin1String("window")))
+    if (window.isEmpty() && first != QLatin1String("/p") &&
+        !first.contains(QLatin1String("window")))
         return start;
     const std::optional<quintptr> id = ParseWindowId(window);
     if (!id)

@@ -22,9 +22,9 @@ constexpr int BoundMs = 20000;
 TEST(SlideShowTest, ThePicturesAreTheFoldersJpegsByNameInAnyCase) {
     TSandBox box;
     box.Fill({QStringLiteral("b.JPG"), QStringLiteral("a.jpeg"), QStringLiteral("c.png"),
-              QStringLiteral("zvsaver.scr"), QStringLiteral("d.jpg.txt"), QStringLiteral("e.jpg/")});
-    EXPECT_EQ(SaverPictures(box.Path()),
-              QStringList({box.File("a.jpeg"), box.File("b.JPG")}));
+              QStringLiteral("zvsaver.scr"), QStringLiteral("d.jpg.txt"),
+              QStringLiteral("e.jpg/")});
+    EXPECT_EQ(SaverPictures(box.Path()), QStringList({box.File("a.jpeg"), box.File("b.JPG")}));
     EXPECT_TRUE(SaverPictures(box.File(QStringLiteral("missing"))).isEmpty());
 }
 
@@ -174,10 +174,10 @@ TEST(SlideShowWindowTest, WithoutPicturesTheScreenIsBlackWithALineOfText) {
 class TVirtualDisplay {
 public:
     TVirtualDisplay() {
-        FServer.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1280x1024x24")});
+        FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x1024x24")});
         QByteArray said;
         while (!said.contains('\n') && FServer.waitForReadyRead(BoundMs))
             said += FServer.readAllStandardOutput();

@@ -71,10 +71,11 @@ void TScreenSaverExport::AfterRun() {
     QByteArray config;
     const TRead read = ReadConfig(ConfigFile(), config);
     if (read == TRead::Read && IsOwnScreenSaverCurrent(config)) {
-        if (MessageDlg(FPrompts,
-                       QStringLiteral(
-                           "Zoravel Screen Saver is ready for use.\n\rWould you like to see preview?"),
-                       TPromptIcon::Confirmation, pbYesNo) == pbYes)
+        if (MessageDlg(
+                FPrompts,
+                QStringLiteral(
+                    "Zoravel Screen Saver is ready for use.\n\rWould you like to see preview?"),
+                TPromptIcon::Confirmation, pbYesNo) == pbYes)
             FSystem.Preview(SaverProgram());
         return;
     }

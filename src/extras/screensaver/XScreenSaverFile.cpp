@@ -193,8 +193,7 @@ QString CurrentScreenSaver(const QByteArray& config) {
     bool ok = false;
     const int selected = ValueOf(lines, "selected").toInt(&ok);
     const QList<TSaverProgram> programs = SaverPrograms(config);
-    if (!ok || selected < 0 || selected >= programs.size() ||
-        programs[selected].Command.isEmpty())
+    if (!ok || selected < 0 || selected >= programs.size() || programs[selected].Command.isEmpty())
         return QLatin1String(NotAvailable);
     return programs[selected].Command;
 }

@@ -32,8 +32,8 @@ public:
     TFakePath& operator=(const TFakePath&) = delete;
 
     void AddScript(const QString& name, const QString& body) const {
-        const QString script = FBox.WriteText(QStringLiteral("bin/") + name,
-                                              ("#!/bin/sh\n" + body + "\n").toUtf8());
+        const QString script =
+            FBox.WriteText(QStringLiteral("bin/") + name, ("#!/bin/sh\n" + body + "\n").toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -75,10 +75,9 @@ class MailSenderTest : public TMainFormHarness {
 protected:
     // An xdg-email-hook.sh that notes the address it was given and ends with `status`.
     void InstallHook(const TFakePath& path, int status = 0) {
-        path.AddScript(QStringLiteral("xdg-email-hook.sh"),
-                       QStringLiteral("printf '%s\\n' \"$1\" > '%1'\nexit %2")
-                           .arg(MailLog())
-                           .arg(status));
+        path.AddScript(
+            QStringLiteral("xdg-email-hook.sh"),
+            QStringLiteral("printf '%s\\n' \"$1\" > '%1'\nexit %2").arg(MailLog()).arg(status));
     }
     QString MailLog() const { return FBox.File(QStringLiteral("mailto.txt")); }
     TMail Mail() const { return ReadMailto(FileBytes(MailLog())); }
@@ -211,7 +210,8 @@ TEST_F(MailSenderTest, AFailedHandOverIsShownWithItsNumberAndTheOutputsRemain) {
             path.AddScript(QStringLiteral("xdg-email-hook.sh"),
                            QStringLiteral("exit %1").arg(c.HookStatus));
         else if (!c.NoXdgEmail)
-            path.AddScript(QStringLiteral("xdg-email"), QStringLiteral("exit %1").arg(c.FakeStatus));
+            path.AddScript(QStringLiteral("xdg-email"),
+                           QStringLiteral("exit %1").arg(c.FakeStatus));
         WriteStartSettings();
         FResults.clear();
         TScriptedPrompts prompts;

@@ -129,8 +129,8 @@ TEST_F(ScreenSaverExportTest, OurSaverCurrentGivesTheQuestionAndYesShowsIt) {
         EXPECT_EQ(asked.Text, Question);
         EXPECT_EQ(asked.Caption, QStringLiteral("Confirm"));
         EXPECT_EQ(asked.Buttons, pbYesNo);
-        EXPECT_EQ(FSystem.Previews, answer == pbYes ? QStringList{SaverFolder() + "zvsaver.scr"}
-                                                    : QStringList());
+        EXPECT_EQ(FSystem.Previews,
+                  answer == pbYes ? QStringList{SaverFolder() + "zvsaver.scr"} : QStringList());
         EXPECT_EQ(FSystem.SettingsOpened, 0);
         EXPECT_EQ(FileBytes(Config()), user) << "the file is not touched";
     }
@@ -191,8 +191,9 @@ TEST_F(ScreenSaverExportTest, WithoutAScreenSaverServiceTheUserIsToldWhereThePic
 
     ASSERT_EQ(prompts.Calls().size(), 1);
     const TMessageRequest& told = prompts.Calls()[0].MessageRequest;
-    EXPECT_EQ(told.Text, QStringLiteral("No screen saver service was found.\nThe pictures are in ") +
-                             SaverFolder());
+    EXPECT_EQ(told.Text,
+              QStringLiteral("No screen saver service was found.\nThe pictures are in ") +
+                  SaverFolder());
     EXPECT_EQ(told.Icon, TPromptIcon::Information);
     EXPECT_TRUE(QFileInfo(SaverFolder() + "Large_photo01.jpg").isFile());
     EXPECT_FALSE(QFileInfo::exists(Config())) << "no settings file is made for nobody";
@@ -208,8 +209,7 @@ TEST_F(ScreenSaverExportTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAn
         QString Message;
     };
     const TCase cases[] = {
-        {"unreadable (a folder stands in its place)",
-         [&] { QDir().mkpath(Config()); },
+        {"unreadable (a folder stands in its place)", [&] { QDir().mkpath(Config()); },
          QStringLiteral("The screen saver settings %1 cannot be read; they were left as they are.")
              .arg(Config())},
         {"read-only",

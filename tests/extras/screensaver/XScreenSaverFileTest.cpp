@@ -74,8 +74,8 @@ TEST(XScreenSaverFileTest, TheCurrentSaverIsTheSelectedProgramInModeOne) {
         {"another saver", WithSelection("one", 1), "superquadrics -root", false},
         {"a command with a quoted path", WithSelection("one", 3),
          "'/home/ann/my savers/slides' -delay 5", false},
-        {"ours", own.replace("mode:\t\trandom", "mode:\t\tone").replace("selected:\t2",
-                                                                          "selected:\t4"),
+        {"ours",
+         own.replace("mode:\t\trandom", "mode:\t\tone").replace("selected:\t2", "selected:\t4"),
          "/opt/Zoravel/screensaver/zvsaver.scr", true},
         {"ours in upper case",
          upper.replace("mode:\t\trandom", "mode:\t\tone").replace("selected:\t2", "selected:\t4"),
@@ -85,9 +85,8 @@ TEST(XScreenSaverFileTest, TheCurrentSaverIsTheSelectedProgramInModeOne) {
          "'/opt/my Zoravel/zvsaver.scr' -root", true},
         {"random mode", UserFile, NotAvailable, false},
         {"a selection past the list", WithSelection("one", 5), NotAvailable, false},
-        {"a selection that is no number", WithSelection("one", 0).replace("selected:\t0",
-                                                                         "selected:\tx"),
-         NotAvailable, false},
+        {"a selection that is no number",
+         WithSelection("one", 0).replace("selected:\t0", "selected:\tx"), NotAvailable, false},
         {"no file", QByteArray(), NotAvailable, false},
     };
     for (const TCurrentCase& c : cases) {
