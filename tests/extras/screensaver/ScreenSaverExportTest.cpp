@@ -259,7 +259,8 @@ TEST(ScreenSaverSystemTest, TheServiceIsFoundOnPathAndItsProgramsAreStarted) {
         return path;
     };
     box.Fill({QStringLiteral("bin/")});
-    qputenv("PATH", box.File(QStringLiteral("bin")).toLocal8Bit() + ":/usr/bin:/bin");
+    // Only the stand-ins: whether the machine has xscreensaver must not matter.
+    qputenv("PATH", box.File(QStringLiteral("bin")).toLocal8Bit());
     TScreenSaverSystem system;
     const bool before = system.ServiceInstalled();
     script(QStringLiteral("bin/xscreensaver"));
