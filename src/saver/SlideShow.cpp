@@ -43,7 +43,6 @@ std::optional<quintptr> ParseWindowId(const QString& text) {
 
 std::optional<TSaverStart> ParseSaverStart(const QStringList& arguments,
                                            const QString& environmentWindow) {
-    TSaverStart start;
     const QString first = arguments.value(0).toLower();
     if (first == QLatin1String("/c"))
         return TSaverStart{TSaverStart::Settings, 0};
@@ -51,11 +50,10 @@ std::optional<TSaverStart> ParseSaverStart(const QStringList& arguments,
     if (first == QLatin1String("/p") || first == QLatin1String("-window-id") ||
         first == QLatin1String("--window-id"))
         window = arguments.value(1);
-    else if (first != QLatin1String("/s") && !environmentWindow.isEmpty())
+    else if (first == QLatin1String("/s") || environmentWindow.isEmpty())
+        return TSaverStart{TSaverStart::FullScreen, 0};
+    else
         window = environmentWindow;
-    if (window.isEmpty() && first != QLatin1String("/p") &&
-        !first.contains(QLatin1String("window")))
-        return start;
     const std::optional<quintptr> id = ParseWindowId(window);
     if (!id)
         return std::nullopt;

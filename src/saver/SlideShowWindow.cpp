@@ -51,9 +51,10 @@ QImage TSlideShowWindow::Frame(int index) const {
     const QImage picture = reader.read();
     if (picture.isNull())
         return {};
+    // Drawn in device pixels, then marked for the screen's ratio.
+    frame.setDevicePixelRatio(1);
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    frame.setDevicePixelRatio(1);
     painter.drawImage(place, picture);
     painter.end();
     frame.setDevicePixelRatio(devicePixelRatio());

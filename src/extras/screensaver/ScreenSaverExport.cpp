@@ -94,13 +94,12 @@ void TScreenSaverExport::AfterRun() {
                    TPromptIcon::Error, pbOk);
         return;
     }
-    Install();
+    Install(config);
 }
 
-void TScreenSaverExport::Install() {
+void TScreenSaverExport::Install(const QByteArray& config) {
     const std::optional<QString> command = SaverCommand(SaverProgram());
-    QByteArray config;
-    if (!command || ReadConfig(ConfigFile(), config) == TRead::Unreadable) {
+    if (!command) {
         MessageDlg(FPrompts, QStringLiteral("The screen saver could not be installed."),
                    TPromptIcon::Error, pbOk);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -39,7 +40,8 @@ public:
     void AfterRun();
 
 private:
-    void Install();
+    // Writes `config` (the file as read, empty for none) with our saver installed.
+    void Install(const QByteArray& config);
 
     TPrompts& FPrompts;
     TScreenSaverSystem& FSystem;

@@ -245,6 +245,19 @@ TEST_F(ScreenSaverExportTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAn
     }
 }
 
+TEST_F(ScreenSaverExportTest, AProgramFolderTheFileCannotHoldIsReportedAndNothingWritten) {
+    TScriptedPrompts prompts;
+    prompts.AnswerMessage(pbOk);
+    TScreenSaverExport exporter(prompts, FSystem, FBox.File(QStringLiteral("two\nlines/")), Home());
+    exporter.AfterRun();
+
+    ASSERT_EQ(prompts.Calls().size(), 1);
+    EXPECT_EQ(prompts.Calls()[0].MessageRequest.Text,
+              QStringLiteral("The screen saver could not be installed."));
+    EXPECT_FALSE(QFileInfo::exists(Config()));
+    EXPECT_EQ(FSystem.SettingsOpened, 0);
+}
+
 // The real service layer with stand-ins for xscreensaver's programs on PATH.
 TEST(ScreenSaverSystemTest, TheServiceIsFoundOnPathAndItsProgramsAreStarted) {
     TSandBox box;
