@@ -85,9 +85,21 @@ void TRunController::ProcessFiles(quint8 flags) {
     FRunning = false;
     watermark.reset();
     FEmailList = result.Attachments;
-    // Mailed also after a stopped run, or one that produced nothing.
-    if ((flags & RunEmail) && FMailer)
-        FMailer(QString::fromLatin1(EmailSubject), FEmailList);
+    // Mailed also after a stopped run, or one that produced nothing. The compose window may
+    // stay open for long while the window goes on drawing: until it is closed the run counts
+    // as going, so that a close or a file-list message waits for it.
+    if ((flags & RunEmail) && FMailer) {
+        FRunning = true;
+        try {
+            FMailer(QString::fromLatin1(EmailSubject), FEmailList);
+        } catch (...) {
+            FRunning = false;
+            throw;
+        }
+        FRunning = false;
+        // Whatever waited for the run comes in now.
+        FWindow.Busy.SetStopProcessing(true);
+    }
     if (EntryCount() == 0)
         FWindow.List.ResetThumbnails();
     if (FCloseAfterRun) {

@@ -245,6 +245,27 @@ TEST_F(MailSenderTest, AnEmptyPathIsLeftOutAndTheOtherFilesStillGo) {
     EXPECT_EQ(Mail().Attachments, QStringList({a, b}));
 }
 
+TEST_F(MailSenderTest, ClosingTheWindowWhileTheMailClientIsOpenClosesItAfterwards) {
+    const QStringList photos = WritePhotos(1);
+    WriteStartSettings();
+    auto form = MakeForm(photos);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SetReportPresenter([](const TFailures&) {});
+    bool refused = false;
+    bool visibleDuringMail = false;
+    form->SetMailer([&](const QString&, const QStringList&) {
+        // The user closes the window while the compose window is open.
+        refused = !form->close();
+        visibleDuringMail = form->isVisible();
+    });
+    form->Action(TActionId::EmailImages)->trigger();
+
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(visibleDuringMail);
+    EXPECT_FALSE(form->isVisible()) << "closed once the mail client was done";
+}
+
 TEST_F(MailSenderTest, TheProgramGoesOnHandlingItsEventsWhileTheMailClientIsOpen) {
     // The mail client stays open until the test's timer, which only a live event loop fires,
     // lets it go.
