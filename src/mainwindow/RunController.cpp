@@ -8,6 +8,7 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "platform/Prompts.h"
+#include "platform/ScreenSaverFolder.h"
 #include "platform/ShellOpen.h"
 #include "processing/OutputNaming.h"
 #include "settings/Settings.h"
@@ -175,7 +176,7 @@ void TRunController::LeaveRunningState() {
 }
 
 QString TRunController::ScreenSaverFolder() const {
-    return FWindow.ProgramFolder + QStringLiteral("screensaver/");
+    return ::ScreenSaverFolder(FWindow.ProgramFolder);
 }
 
 void TRunController::ShowReport(const TFailures& failures) {

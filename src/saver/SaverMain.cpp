@@ -57,8 +57,10 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
-    TSlideShowWindow show(SaverPictures(QCoreApplication::applicationDirPath()),
-                          start->Mode == TSaverStart::FullScreen, host.get());
+    QStringList pictures;
+    for (const QString& folder : SaverFolders(QCoreApplication::applicationDirPath()))
+        pictures << SaverPictures(folder);
+    TSlideShowWindow show(pictures, start->Mode == TSaverStart::FullScreen, host.get());
     if (host) {
         // The size in device pixels, as the X server gives it.
         show.setGeometry(QRect(QPoint(), hostSize / show.devicePixelRatio()));

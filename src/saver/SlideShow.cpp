@@ -1,6 +1,8 @@
 #include "saver/SlideShow.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +16,22 @@ QStringList SaverPictures(const QString& folder) {
             pictures << dir.filePath(name);
     }
     return pictures;
+}
+
+QStringList SaverFolders(const QString& ownFolder) {
+    auto slashed = [](const QString& folder) {
+        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    };
+    QStringList folders{slashed(ownFolder)};
+    const QString user =
+        slashed(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        QStringLiteral("zoravel/screensaver/");
+    const bool same = QFileInfo::exists(user) && QFileInfo(user).canonicalFilePath() ==
+                                                     QFileInfo(folders[0]).canonicalFilePath();
+    if (!same)
+        folders << user;
+    folders.removeDuplicates();
+    return folders;
 }
 
 QRect FittedRect(const QSize& picture, const QRect& area) {

@@ -14,6 +14,11 @@ inline constexpr int FadeMs = 1500;
 // The JPEGs (".jpg", ".jpeg", any case) of the folder, by name.
 QStringList SaverPictures(const QString& folder);
 
+// Where the pictures are: the saver's own folder, then the user's
+// $XDG_DATA_HOME/zoravel/screensaver/, where the export puts them when the program folder may
+// not be written. Each folder ends with "/"; one folder is named once.
+QStringList SaverFolders(const QString& ownFolder);
+
 // Where a picture of `picture` size stands in `area`: as large as fits without cutting,
 // centred. Empty for a picture without pixels.
 QRect FittedRect(const QSize& picture, const QRect& area);

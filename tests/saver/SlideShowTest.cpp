@@ -28,6 +28,20 @@ TEST(SlideShowTest, ThePicturesAreTheFoldersJpegsByNameInAnyCase) {
     EXPECT_TRUE(SaverPictures(box.File(QStringLiteral("missing"))).isEmpty());
 }
 
+TEST(SlideShowTest, ThePicturesAreLookedForBesideTheSaverAndInTheUsersDataFolder) {
+    TSandBox box;
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", box.File(QStringLiteral("data")).toLocal8Bit());
+    const QString user = box.File(QStringLiteral("data/zoravel/screensaver/"));
+    const QStringList apart = SaverFolders(box.File(QStringLiteral("program/screensaver")));
+    box.Fill({QStringLiteral("data/zoravel/screensaver/")});
+    const QStringList same = SaverFolders(user);
+    qputenv("XDG_DATA_HOME", old);
+
+    EXPECT_EQ(apart, QStringList({box.File(QStringLiteral("program/screensaver/")), user}));
+    EXPECT_EQ(same, QStringList{user});
+}
+
 TEST(SlideShowTest, APictureIsFittedAndCentred) {
     struct TCase {
         QSize Picture;

@@ -4,6 +4,7 @@
 #include "platform/FileAccess.h"
 #include "platform/FolderCleanup.h"
 #include "platform/Prompts.h"
+#include "platform/ScreenSaverFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +35,11 @@ TScreenSaverExport::TScreenSaverExport(TPrompts& prompts, TScreenSaverSystem& sy
     , FHomeFolder(WithTrailingSlash(homeFolder)) {}
 
 QString TScreenSaverExport::Folder() const {
-    return FProgramFolder + QStringLiteral("screensaver/");
+    return ScreenSaverFolder(FProgramFolder);
 }
 
 QString TScreenSaverExport::SaverProgram() const {
-    return Folder() + QLatin1String(OwnSaverName);
+    return FProgramFolder + QStringLiteral("screensaver/") + QLatin1String(OwnSaverName);
 }
 
 QString TScreenSaverExport::ConfigFile() const {

@@ -29,7 +29,8 @@ public:
     TScreenSaverExport(TPrompts& prompts, TScreenSaverSystem& system, const QString& programFolder,
                        const QString& homeFolder);
 
-    // The folder of the saver and its pictures, ending with "/".
+    // The folder of the pictures, ending with "/" (the saver's own unless it may not be
+    // written).
     QString Folder() const;
     QString SaverProgram() const;
     QString ConfigFile() const;

@@ -245,6 +245,28 @@ TEST_F(ScreenSaverExportTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAn
     }
 }
 
+TEST_F(ScreenSaverExportTest, ASaverFolderTheUserMayNotWriteSendsThePicturesToTheUsersDataFolder) {
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", FBox.File(QStringLiteral("data")).toLocal8Bit());
+    const QString user = FBox.File(QStringLiteral("data/zoravel/screensaver/"));
+    FBox.Fill({QStringLiteral("data/zoravel/screensaver/old.jpg")});
+    QFile::setPermissions(SaverFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    FSystem.Installed = false;
+    WriteStartSettings();
+    TScriptedPrompts prompts;
+    prompts.AnswerMessage(pbOk);
+    auto form = MakeExportingForm(prompts);
+    form->Action(TActionId::ScreenSaverImages)->trigger();
+    QFile::setPermissions(SaverFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_DATA_HOME", old);
+
+    EXPECT_EQ(QDir(user).entryList(QDir::Files), QStringList{"Large_photo01.jpg"});
+    EXPECT_TRUE(QDir(SaverFolder()).isEmpty());
+    ASSERT_EQ(prompts.Calls().size(), 1);
+    EXPECT_EQ(prompts.Calls()[0].MessageRequest.Text,
+              QStringLiteral("No screen saver service was found.\nThe pictures are in ") + user);
+}
+
 TEST_F(ScreenSaverExportTest, AProgramFolderTheFileCannotHoldIsReportedAndNothingWritten) {
     TScriptedPrompts prompts;
     prompts.AnswerMessage(pbOk);
