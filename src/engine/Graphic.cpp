@@ -32,6 +32,7 @@ bool TToolkitGraphic::SaveToFile(const QString& fileName) {
 
 void TToolkitGraphic::LoadFromStream(QIODevice& stream) {
     QImageReader reader(&stream);
+    reader.setAutoTransform(true);
     FImage = reader.read();
 }
 

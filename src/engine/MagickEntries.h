@@ -83,7 +83,19 @@ enum class TMagickEntry : int {
     X(MergeImageLayers) \
     X(SetMagickAlignedMemoryMethods) \
     X(SetMagickResourceLimit) \
-    X(TransformImageColorspace)
+    X(TransformImageColorspace) \
+    X(AutoOrientImage) \
+    X(GetImageProfile) \
+    X(SetImageProfile) \
+    X(DeleteImageProfile) \
+    X(ResetImageProfileIterator) \
+    X(GetNextImageProfile) \
+    X(ResetImagePropertyIterator) \
+    X(GetNextImageProperty) \
+    X(DeleteImageProperty) \
+    X(SetImageArtifact) \
+    X(BlobToStringInfo) \
+    X(DestroyStringInfo)
 // clang-format on
 
 enum class TMagickExtraEntry : int {

@@ -5,9 +5,11 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <magick/MagickCore.h>
@@ -251,12 +253,52 @@ struct TJpegHeader {
     qint64 FirstComponentBlocks = 0;
     // What a decoder holding the whole picture's coefficients allocates.
     qint64 CoefficientBytes = 0;
+    // The EXIF orientation of the segments before the frame; 0 when none says.
+    int Orientation = 0;
 };
+
+// The orientation tag of the first picture directory of an EXIF block (from its TIFF header
+// on); 0 when it has none or holds no valid one.
+int ExifOrientation(const QByteArray& tiff) {
+    const bool little = tiff.startsWith("II");
+    if (!little && !tiff.startsWith("MM"))
+        return 0;
+    auto u16 = [&](qint64 at) -> qint64 {
+        if (at < 0 || at + 2 > tiff.size())
+            return -1;
+        const qint64 a = static_cast<quint8>(tiff[at]);
+        const qint64 b = static_cast<quint8>(tiff[at + 1]);
+        return little ? (a | b << 8) : (a << 8 | b);
+    };
+    auto u32 = [&](qint64 at) -> qint64 {
+        const qint64 low = u16(little ? at : at + 2);
+        const qint64 high = u16(little ? at + 2 : at);
+        return (low < 0 || high < 0) ? -1 : (high << 16 | low);
+    };
+    if (u16(2) != 42)
+        return 0;
+    const qint64 directory = u32(4);
+    const qint64 count = u16(directory);
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 entry = directory + 2 + 12 * i;
+        constexpr qint64 OrientationTag = 0x0112;
+        constexpr qint64 ShortType = 3;
+        if (u16(entry) == OrientationTag) {
+            const qint64 value = u16(entry + 8);
+            return (u16(entry + 2) == ShortType && value >= 1 && value <= 8)
+                       ? static_cast<int>(value)
+                       : 0;
+        }
+    }
+    return 0;
+}
 
 // The frame header of a JPEG, found by walking its segments; none when there is none before
 // the scan data.
 std::optional<TJpegHeader> ReadJpegHeader(const TRegularFile& file) {
     qint64 position = 2;
+    int orientation = 0;
+    bool exifSeen = false;
     for (int segment = 0; segment < 100000; ++segment) {
         const QByteArray mark = file.Read(position, 4);
         if (mark.size() < 2 || static_cast<quint8>(mark[0]) != 0xFF)
@@ -278,6 +320,14 @@ std::optional<TJpegHeader> ReadJpegHeader(const TRegularFile& file) {
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (!frame) {
+            // Only the first EXIF block counts, as for the library.
+            if (marker == 0xE1 && !exifSeen && length >= 16) {
+                const QByteArray body = file.Read(position + 4, length - 2);
+                if (body.startsWith(QByteArray("Exif\0\0", 6))) {
+                    exifSeen = true;
+                    orientation = ExifOrientation(body.mid(6));
+                }
+            }
             position += 2 + length;
             continue;
         }
@@ -299,6 +349,7 @@ std::optional<TJpegHeader> ReadJpegHeader(const TRegularFile& file) {
         TJpegHeader header;
         header.Size = QSize(width, height);
         header.Progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        header.Orientation = orientation;
         for (int c = 0; c < components; ++c) {
             const qint64 h = std::max(1, byte(7 + 3 * c) >> 4);
             const qint64 v = std::max(1, byte(7 + 3 * c) & 0x0F);
@@ -385,6 +436,14 @@ void PassQuality(const ImageInfo* options, Image* image) {
 }
 
 } // namespace
+
+bool OrientationTransposes(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+QSize OrientedSize(const QSize& stored, int orientation) {
+    return OrientationTransposes(orientation) ? stored.transposed() : stored;
+}
 
 bool MagickLibraryLoaded() {
     return LibraryLoadedFlag;
@@ -520,9 +579,11 @@ QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
     return size.isEmpty() ? QSize() : size;
 }
 
-QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive) {
+QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive, int* orientation) {
     if (progressive)
         *progressive = false;
+    if (orientation)
+        *orientation = 0;
     // Read from the header itself: the library refuses even to ping a file beyond its limits.
     const TRegularFile file(fileName);
     if (!file.IsOpen() || file.Read(0, 3) != QByteArray("\xFF\xD8\xFF", 3))
@@ -532,6 +593,8 @@ QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive) {
         return {};
     if (progressive)
         *progressive = header->Progressive;
+    if (orientation)
+        *orientation = header->Orientation;
     return header->Size;
 }
 
@@ -834,9 +897,125 @@ bool TMagickImage::HasAlpha() const {
 }
 
 void TMagickImage::ClearOrientation() {
-    // The writers carry this into the orientation tag of the metadata they copy.
-    if (Image* first = GetImage(0))
-        first->orientation = TopLeftOrientation;
+    Image* first = GetImage(0);
+    if (!first)
+        return;
+    // The writers carry this into the EXIF orientation tag they copy, but not into XMP, which
+    // some viewers read instead.
+    first->orientation = TopLeftOrientation;
+    const QByteArray xmp = Profile(QStringLiteral("xmp"));
+    QString text = QString::fromUtf8(xmp);
+    if (xmp.isEmpty() || text.toUtf8() != xmp)
+        return;
+    // Both ways XMP writes the tag: as an attribute and as an element.
+    static const QRegularExpression tag(QStringLiteral(
+        R"(tiff:Orientation\s*=\s*["']\s*(\d+)\s*["']|<tiff:Orientation>\s*(\d+)\s*</)"));
+    QList<QPair<qsizetype, qsizetype>> values;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const int group = match.capturedStart(1) >= 0 ? 1 : 2;
+        if (match.captured(group) != QLatin1String("1"))
+            values.append({match.capturedStart(group), match.capturedLength(group)});
+    }
+    if (values.isEmpty())
+        return;
+    for (auto it = values.crbegin(); it != values.crend(); ++it)
+        text.replace(it->first, it->second, QLatin1Char('1'));
+    const QByteArray patched = text.toUtf8();
+    auto destroy = ZV_EXTRA(DestroyStringInfo);
+    if (StringInfo* info = ZV_EXTRA(BlobToStringInfo)(patched.constData(),
+                                                     static_cast<size_t>(patched.size()))) {
+        ZV_EXTRA(SetImageProfile)(first, "xmp", info);
+        destroy(info);
+    }
+}
+
+int TMagickImage::Orientation() const {
+    const Image* first = GetImage(0);
+    const int orientation = first ? static_cast<int>(first->orientation) : 0;
+    return (orientation >= UprightOrientation && orientation <= 8) ? orientation : 0;
+}
+
+int TMagickImage::AutoOrient() {
+    const int orientation = Orientation();
+    if (orientation > UprightOrientation)
+        RebuildFirstFrame([&](Image* frame, ExceptionInfo* exception) {
+            return ZV_EXTRA(AutoOrientImage)(frame, frame->orientation, exception);
+        });
+    ClearOrientation();
+    return orientation;
+}
+
+void TMagickImage::StripMetadata() {
+    Image* first = GetImage(0);
+    if (!first)
+        return;
+    auto deleteProfile = ZV_EXTRA(DeleteImageProfile);
+    auto deleteProperty = ZV_EXTRA(DeleteImageProperty);
+    auto nextProperty = ZV_EXTRA(GetNextImageProperty);
+    auto setArtifact = ZV_EXTRA(SetImageArtifact);
+    for (const QString& name : ProfileNames())
+        if (name != QLatin1String("icc") && name != QLatin1String("icm"))
+            deleteProfile(first, name.toLatin1().constData());
+    // Gathered first: the library's iterator does not survive a deletion. What the decoders
+    // noted about the encoding stays, so that the writers keep encoding as before.
+    QList<QByteArray> properties;
+    ZV_EXTRA(ResetImagePropertyIterator)(first);
+    while (const char* name = nextProperty(first))
+        properties.append(QByteArray(name));
+    for (const QByteArray& name : properties)
+        if (!name.startsWith("jpeg:") && !name.startsWith("png:"))
+            deleteProperty(first, name.constData());
+    // The PNG writer adds times of its own. Text chunks are not excluded: without them the
+    // library drops the colour profile too, and no text is left to write anyway.
+    setArtifact(first, "png:exclude-chunk", "eXIf,tIME,date");
+}
+
+QStringList TMagickImage::ProfileNames() const {
+    const Image* first = GetImage(0);
+    if (!first)
+        return {};
+    auto next = ZV_EXTRA(GetNextImageProfile);
+    QStringList names;
+    ZV_EXTRA(ResetImageProfileIterator)(first);
+    while (const char* name = next(first))
+        names.append(QString::fromLatin1(name));
+    return names;
+}
+
+QByteArray TMagickImage::Profile(const QString& name) const {
+    const Image* first = GetImage(0);
+    if (!first)
+        return {};
+    const StringInfo* info = ZV_EXTRA(GetImageProfile)(first, name.toLatin1().constData());
+    if (!info || !info->datum)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(info->datum),
+                      static_cast<qsizetype>(info->length));
+}
+
+QByteArray TMagickImage::ColourProfile() const {
+    const QByteArray icc = Profile(QStringLiteral("icc"));
+    return icc.isEmpty() ? Profile(QStringLiteral("icm")) : icc;
+}
+
+bool TMagickImage::IsSRGBProfile(const QByteArray& profile) {
+    const QColorSpace space = QColorSpace::fromIccProfile(profile);
+    return space.isValid() && space.primaries() == QColorSpace::Primaries::SRgb &&
+           space.transferFunction() == QColorSpace::TransferFunction::SRgb;
+}
+
+bool TMagickImage::ConvertToSRGB() {
+    Image* first = GetImage(0);
+    const QByteArray profile = ColourProfile();
+    if (!first || profile.isEmpty() || IsSRGBProfile(profile))
+        return false;
+    static const QByteArray sRGB = QColorSpace(QColorSpace::SRgb).iccProfile();
+    if (sRGB.isEmpty())
+        return false;
+    // The library converts the pixels from the profile they carry into the one given.
+    return ZV_CALL(ProfileImage)(first, "icc", sRGB.constData(), static_cast<size_t>(sRGB.size()),
+                                 MagickFalse) != MagickFalse;
 }
 
 void TMagickImage::Flatten(TColor background) {

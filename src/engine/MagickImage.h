@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,6 +43,13 @@ enum class TLoadRefusal {
     // Its header claims more pixels than its length can hold.
     Truncated,
 };
+
+// A photo's orientation as its EXIF tag gives it: 1 stored upright (top-left) up to 8; 0 when
+// the file says nothing. From 5 to 8 the stored width is the height as seen.
+inline constexpr int UprightOrientation = 1;
+bool OrientationTransposes(int orientation);
+// The size a picture stored at `stored` shows once turned as its orientation says.
+QSize OrientedSize(const QSize& stored, int orientation);
 
 // Set once at start-up from the result of binding the image library.
 bool MagickLibraryLoaded();
@@ -91,8 +99,11 @@ public:
     static QSize PingSize(const QString& fileName, bool* interlaced = nullptr);
     // The size a JPEG file holds, also for one beyond the library's limits (which refuse even
     // to ping it, so its header is read instead); invalid for a file that is not a JPEG,
-    // whatever its name says. `progressive` is true also when only the header could tell.
-    static QSize JpegFileSize(const QString& fileName, bool* progressive = nullptr);
+    // whatever its name says. `progressive` is true also when only the header could tell;
+    // `orientation` is the EXIF orientation of its header (0 when it has none). The size is
+    // as stored: OrientedSize gives it as seen.
+    static QSize JpegFileSize(const QString& fileName, bool* progressive = nullptr,
+                              int* orientation = nullptr);
     // Lets the next load of a JPEG decode at a reduced scale that is still at least this size.
     void SetDecodeSizeHint(const QSize& size);
     // Writes the first frame; true when the file was written.
@@ -120,8 +131,30 @@ public:
 
     // True when the first frame carries transparency.
     bool HasAlpha() const;
-    // Marks the first frame as stored upright, for writers and the orientation in its metadata.
+    // Marks the first frame as stored upright, for writers and the orientation in its metadata
+    // (the EXIF tag when written, and the XMP copy of it here).
     void ClearOrientation();
+    // The orientation the first frame is stored in, as its metadata says (0 when it says
+    // nothing).
+    int Orientation() const;
+    // Turns and flips the first frame as its orientation says, so that it stands as it is meant
+    // to be seen, and marks it upright. Returns the orientation it was stored in.
+    int AutoOrient();
+
+    // Drops what outputs must not pass on: EXIF (camera, location), XMP, IPTC, comments and
+    // the text a PNG writer would add. The colour profile stays.
+    void StripMetadata();
+    // The names of the first frame's metadata profiles ("exif", "xmp", "icc", "iptc", ...).
+    QStringList ProfileNames() const;
+    QByteArray Profile(const QString& name) const;
+    // The first frame's colour (ICC) profile; empty when it has none.
+    QByteArray ColourProfile() const;
+    // True for a colour profile that describes sRGB (as readers assume for a picture without).
+    static bool IsSRGBProfile(const QByteArray& profile);
+    // Converts the pixels from a colour profile other than sRGB into sRGB and embeds sRGB's,
+    // so that a writer or viewer that ignores profiles shows the same colours. True when the
+    // pixels were converted.
+    bool ConvertToSRGB();
     // Replaces the first frame by itself laid over a solid background, without transparency.
     void Flatten(TColor background);
 

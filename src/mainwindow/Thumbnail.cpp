@@ -38,26 +38,33 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
     // rounds up) gives exactly the geometry of a whole one.
     QSize fileSize;
     if (decode == TThumbnailDecode::Reduced) {
-        fileSize = TMagickImage::JpegFileSize(path);
+        int orientation = 0;
+        fileSize = TMagickImage::JpegFileSize(path, nullptr, &orientation);
         // Below twice the cell libjpeg would not reduce anyway.
-        if (fileSize.width() >= 2 * cell.width() && fileSize.height() >= 2 * cell.height())
-            image.SetDecodeSizeHint(cell);
+        const QSize seenCell = OrientedSize(cell, orientation);
+        if (fileSize.width() >= 2 * seenCell.width() && fileSize.height() >= 2 * seenCell.height())
+            image.SetDecodeSizeHint(seenCell);
     }
     image.LoadFromFile(path);
     if (image.GetEmpty() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return {};
-    const QSize pictureSize =
-        fileSize.isValid() ? fileSize : QSize(image.GetWidth(), image.GetHeight());
+    // Shown as it is meant to be seen: the library's reading of the orientation turns it.
+    const int orientation = image.Orientation();
+    const QSize decoded = OrientedSize(QSize(image.GetWidth(), image.GetHeight()), orientation);
+    const QSize pictureSize = fileSize.isValid() ? OrientedSize(fileSize, orientation) : decoded;
 
     QImage thumbnail(cell, QImage::Format_RGB32);
     thumbnail.fill(Qt::white);
     const QRect drawn = ThumbnailRect(pictureSize, cell);
     if (!drawn.isEmpty()) {
         // Only what the cell shows leaves the library: at most twice the drawn size, averaged
-        // down there, then further by the toolkit.
-        const QSize kept = (drawn.size() * 2).boundedTo(QSize(image.GetWidth(), image.GetHeight()));
-        if (kept != QSize(image.GetWidth(), image.GetHeight()))
-            image.Resize(kept.width(), kept.height(), TMagickImage::ScaleMethod, 0, 1.0);
+        // down there (as stored, then turned), then further by the toolkit.
+        const QSize kept = (drawn.size() * 2).boundedTo(decoded);
+        if (kept != decoded) {
+            const QSize stored = OrientedSize(kept, orientation);
+            image.Resize(stored.width(), stored.height(), TMagickImage::ScaleMethod, 0, 1.0);
+        }
+        image.AutoOrient();
         if (image.GetEmpty())
             return {};
         // The bitmap has no alpha: transparent parts would come out black, not the cell's white.

@@ -85,10 +85,24 @@ QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
     return chosen;
 }
 
+QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes) {
+    if (!fileSize.isValid())
+        return {};
+    // The outputs are fitted to the picture as seen; libjpeg reduces it as stored.
+    const QSize seen = OrientedSize(fileSize, orientation);
+    QSize largest(0, 0);
+    for (const QSize& box : boxes)
+        largest =
+            largest.expandedTo(FitToBox(seen.width(), seen.height(), box.width(), box.height()));
+    const QSize reduced = ReducedDecodeSize(seen, largest);
+    return reduced.isValid() ? OrientedSize(reduced, orientation) : QSize();
+}
+
 TImageThread::TSourceLoad TImageThread::SourceLoad() const {
     TSourceLoad load;
     load.Reduce = ReducedDecoding;
     load.Filtered = FSettings.RQ_HIGH;
+    load.AutoOrient = FSettings.AUTO_ORIENT;
     for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
         if (SizeDue(sizeIndex))
             load.Boxes.append(SizeBox(FSettings, sizeIndex));
@@ -97,18 +111,15 @@ TImageThread::TSourceLoad TImageThread::SourceLoad() const {
 
 TImageThread::TSourceHeader TImageThread::ReadSourceHeader(const QString& sourcePath) {
     TSourceHeader header;
-    header.FileSize = TMagickImage::JpegFileSize(sourcePath, &header.Progressive);
+    header.FileSize =
+        TMagickImage::JpegFileSize(sourcePath, &header.Progressive, &header.Orientation);
     return header;
 }
 
 QSize TImageThread::DecodeHint(const TSourceHeader& header, const TSourceLoad& load) {
     if (!header.FileSize.isValid() || !load.Reduce)
         return {};
-    QSize largest(0, 0);
-    for (const QSize& box : load.Boxes)
-        largest = largest.expandedTo(
-            FitToBox(header.FileSize.width(), header.FileSize.height(), box.width(), box.height()));
-    return ReducedDecodeSize(header.FileSize, largest);
+    return SourceDecodeSize(header.FileSize, load.AutoOrient ? header.Orientation : 0, load.Boxes);
 }
 
 qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourcePath,
@@ -141,9 +152,13 @@ QSize TImageThread::LoadSourceImage(TMagickImage& image, const QString& sourcePa
         image.SetDecodeSizeHint(hint);
         image.LoadFromFile(sourcePath);
     }
+    // The library's own reading of the orientation turns the pixels, so the size it gives is
+    // the one that matches them, whatever the header walk found.
+    const int orientation = load.AutoOrient && !image.GetEmpty() ? image.AutoOrient() : 0;
     if (image.GetEmpty())
         throw EZVError(QStringLiteral("Unable to read %1").arg(sourcePath));
-    return header.FileSize.isValid() ? header.FileSize : QSize(image.GetWidth(), image.GetHeight());
+    return header.FileSize.isValid() ? OrientedSize(header.FileSize, orientation)
+                                     : QSize(image.GetWidth(), image.GetHeight());
 }
 
 void TImageThread::ProcessImage(const QString& sourcePath) {
@@ -188,6 +203,18 @@ void TImageThread::ProcessLoadedImage(const QString& sourcePath) {
                                 .arg(sourcePath));
 }
 
+void TImageThread::PrepareMetadata(TMagickImage& image) const {
+    if (FSettings.STRIP_METADATA)
+        image.StripMetadata();
+    // JPEG, PNG and TIFF carry the colour profile and viewers honour it; in other formats the
+    // colours would shift, so they are converted into sRGB, which viewers assume.
+    static const QStringList ProfileFormats = {QStringLiteral("JPG"), QStringLiteral("JPEG"),
+                                               QStringLiteral("PNG"), QStringLiteral("TIF"),
+                                               QStringLiteral("TIFF")};
+    if (!ProfileFormats.contains(FSettings.OUTPUT_FORMAT.toUpper()))
+        image.ConvertToSRGB();
+}
+
 bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool collect) {
     const QSize box = SizeBox(FSettings, sizeIndex);
 
@@ -223,6 +250,7 @@ bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool co
     if (FFlags & RunBorder)
         work->Border(FSettings.BORDER_WIDTH, FSettings.BORDER_COLOR, 0);
 
+    PrepareMetadata(*work);
     work->SetFormat(FSettings.OUTPUT_FORMAT);
     if (FSettings.OUTPUT_FORMAT == QLatin1String("JPG"))
         work->SetQuality(FSettings.JPG_QUALITY);

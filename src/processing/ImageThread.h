@@ -99,6 +99,8 @@ private:
         QList<QSize> Boxes;
         bool Filtered = true;
         bool Reduce = true;
+        // Turned upright as its orientation says.
+        bool AutoOrient = true;
         bool operator==(const TSourceLoad&) const = default;
     };
     TSourceLoad SourceLoad() const;
@@ -106,6 +108,7 @@ private:
     struct TSourceHeader {
         QSize FileSize;           // as a JPEG's header gives it; invalid for other files
         bool Progressive = false; // a JPEG stored in passes, costlier to decode
+        int Orientation = 0;      // a JPEG's EXIF orientation; 0 when none
     };
     static TSourceHeader ReadSourceHeader(const QString& sourcePath);
     // The reduced decode size for a load, invalid for a whole decode.
@@ -113,10 +116,12 @@ private:
     // The memory loading the file takes; -1 when no header tells.
     static qint64 LoadBytes(const TSourceHeader& header, const QString& sourcePath,
                             const TSourceLoad& load);
-    // Loads the file into `image`; returns the source's size as the file holds it. Throws
-    // when the file gives no picture.
+    // Loads the file into `image`, turned upright when the load says so; returns the source's
+    // size as the file holds it (as seen once upright). Throws when the file gives no picture.
     static QSize LoadSourceImage(TMagickImage& image, const QString& sourcePath,
                                  const TSourceHeader& header, const TSourceLoad& load);
+    // What is done to an output's metadata before it is written.
+    void PrepareMetadata(TMagickImage& image) const;
     // Produces every size due from the loaded source.
     void ProcessLoadedImage(const QString& sourcePath);
 
@@ -128,7 +133,8 @@ private:
     QStringList FAttachments;
     // Every size written so far.
     int FWrittenSizes = 0;
-    // The source's size as the file holds it, which a reduced decode does not change.
+    // The source's size as the file holds it, which a reduced decode does not change; as seen
+    // once turned upright.
     QSize FSourceSize;
     bool FSourceFitted = false;
     // The sizes are made one from another rather than each from the source.
@@ -140,3 +146,8 @@ private:
 // keeping at least twice the largest output in each dimension. Invalid when no reduction
 // keeps that.
 QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest);
+
+// The size a JPEG of fileSize (as stored) stored in `orientation` is decoded at for outputs
+// fitted into `boxes`: chosen on the picture as seen, given as stored (as the decoder takes
+// it). Invalid for a whole decode. Pass orientation 0 for a picture that is not turned.
+QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes);

@@ -7,7 +7,8 @@
 // Size index: 0 Thumbnail, 1 Medium, 2 Large.
 enum TSizeIndex : int { SizeThumbnail = 0, SizeMedium = 1, SizeLarge = 2 };
 
-// Every option of the program, each field named by its key in the section "Options".
+// Every option of the program, each field named by its key in the section "Options", and the
+// photo options of the section "Photos".
 // One record is owned by the application and handed to whoever reads or edits it.
 struct TSettings {
     int JPG_QUALITY = 70;
@@ -49,6 +50,12 @@ struct TSettings {
     QString ANNOTATION_TEXT;
     bool ANNOTATION_ACTIVE = false;
     int ANNOTATION_GRAVITY = 1;
+
+    // Section "Photos".
+    // A photo's EXIF orientation is applied before it is fitted; outputs are stored upright.
+    bool AUTO_ORIENT = true;
+    // Outputs keep only the colour profile: no EXIF (camera, location), XMP, IPTC or comments.
+    bool STRIP_METADATA = false;
 
     bool operator==(const TSettings&) const = default;
 };

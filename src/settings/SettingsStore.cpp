@@ -17,11 +17,16 @@ using TField = std::variant<int TSettings::*, bool TSettings::*, QString TSettin
 struct TKey {
     QString Name;
     TField Field;
+    QString Section = OptionsSection;
 };
 
 #define ZV_KEY(name)                                                                               \
     TKey {                                                                                         \
         QStringLiteral(#name), &TSettings::name                                                    \
+    }
+#define ZV_PHOTOS_KEY(name)                                                                        \
+    TKey {                                                                                         \
+        QStringLiteral(#name), &TSettings::name, PhotosSection                                     \
     }
 
 const std::vector<TKey>& KeyTable() {
@@ -69,30 +74,40 @@ const std::vector<TKey>& KeyTable() {
     return keys;
 }
 
+// Kept out of "Options", whose keys other programs read as a fixed set.
+const std::vector<TKey>& PhotosKeyTable() {
+    static const std::vector<TKey> keys = {
+        ZV_PHOTOS_KEY(AUTO_ORIENT),
+        ZV_PHOTOS_KEY(STRIP_METADATA),
+    };
+    return keys;
+}
+
 #undef ZV_KEY
+#undef ZV_PHOTOS_KEY
 
 template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
 void ReadKey(const TIniFile& ini, const TKey& key, const TSettings& defaults, TSettings& settings) {
     std::visit(TOverloaded{
                    [&](int TSettings::*f) {
-                       settings.*f = ini.ReadInteger(OptionsSection, key.Name, defaults.*f);
+                       settings.*f = ini.ReadInteger(key.Section, key.Name, defaults.*f);
                    },
                    [&](bool TSettings::*f) {
-                       settings.*f = ini.ReadBool(OptionsSection, key.Name, defaults.*f);
+                       settings.*f = ini.ReadBool(key.Section, key.Name, defaults.*f);
                    },
                    [&](QString TSettings::*f) {
-                       settings.*f = ini.ReadString(OptionsSection, key.Name, defaults.*f);
+                       settings.*f = ini.ReadString(key.Section, key.Name, defaults.*f);
                    },
                    // Colours are held as the integer the file stores, bit for bit.
                    [&](TColor TSettings::*f) {
                        settings.*f = static_cast<TColor>(ini.ReadInteger(
-                           OptionsSection, key.Name, static_cast<int>(defaults.*f)));
+                           key.Section, key.Name, static_cast<int>(defaults.*f)));
                    },
                    // A byte keeps the nearest value it can hold, never a wrapped one.
                    [&](quint8 TSettings::*f) {
                        settings.*f = static_cast<quint8>(std::clamp(
-                           ini.ReadInteger(OptionsSection, key.Name, defaults.*f), 0, 255));
+                           ini.ReadInteger(key.Section, key.Name, defaults.*f), 0, 255));
                    },
                },
                key.Field);
@@ -101,13 +116,13 @@ void ReadKey(const TIniFile& ini, const TKey& key, const TSettings& defaults, TS
 void WriteKey(TIniFile& ini, const TKey& key, const TSettings& settings) {
     std::visit(
         TOverloaded{
-            [&](int TSettings::*f) { ini.WriteInteger(OptionsSection, key.Name, settings.*f); },
-            [&](bool TSettings::*f) { ini.WriteBool(OptionsSection, key.Name, settings.*f); },
-            [&](QString TSettings::*f) { ini.WriteString(OptionsSection, key.Name, settings.*f); },
+            [&](int TSettings::*f) { ini.WriteInteger(key.Section, key.Name, settings.*f); },
+            [&](bool TSettings::*f) { ini.WriteBool(key.Section, key.Name, settings.*f); },
+            [&](QString TSettings::*f) { ini.WriteString(key.Section, key.Name, settings.*f); },
             [&](TColor TSettings::*f) {
-                ini.WriteInteger(OptionsSection, key.Name, static_cast<int>(settings.*f));
+                ini.WriteInteger(key.Section, key.Name, static_cast<int>(settings.*f));
             },
-            [&](quint8 TSettings::*f) { ini.WriteInteger(OptionsSection, key.Name, settings.*f); },
+            [&](quint8 TSettings::*f) { ini.WriteInteger(key.Section, key.Name, settings.*f); },
         },
         key.Field);
 }
@@ -134,6 +149,16 @@ const QStringList& SettingsKeyNames() {
     return names;
 }
 
+const QStringList& PhotosKeyNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const TKey& key : PhotosKeyTable())
+            list << key.Name;
+        return list;
+    }();
+    return names;
+}
+
 QString SettingsFilePath() {
     const QString exe = QCoreApplication::applicationFilePath();
     const qsizetype slash = exe.lastIndexOf(QLatin1Char('/'));
@@ -150,11 +175,15 @@ void LoadSettings(TSettings& settings, const TIniFile& ini) {
     defaults.OUTPUT_FOLDER = DefaultOutputFolder();
     for (const TKey& key : KeyTable())
         ReadKey(ini, key, defaults, settings);
+    for (const TKey& key : PhotosKeyTable())
+        ReadKey(ini, key, defaults, settings);
 }
 
 void SaveSettings(const TSettings& settings, const QString& iniPath) {
     TIniFile ini(iniPath);
     for (const TKey& key : KeyTable())
+        WriteKey(ini, key, settings);
+    for (const TKey& key : PhotosKeyTable())
         WriteKey(ini, key, settings);
     ini.UpdateFile();
 }

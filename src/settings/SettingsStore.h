@@ -14,9 +14,12 @@ class TIniFile;
 // The section names of the INI file.
 inline const QString OptionsSection = QStringLiteral("Options");
 inline const QString MainFormSection = QStringLiteral("MainForm");
+inline const QString PhotosSection = QStringLiteral("Photos");
 
 // The keys of the section "Options", in the order they are read and written.
 const QStringList& SettingsKeyNames();
+// The keys of the section "Photos" (orientation and metadata of outputs), in file order.
+const QStringList& PhotosKeyNames();
 
 // The program's INI file: the executable's path with the extension ".ini".
 QString SettingsFilePath();

@@ -1,3 +1,4 @@
+#include "PhotoFixtures.h"
 #include "TestSupport.h"
 #include "engine/ImageMagickAPI.h"
 #include "engine/MagickImage.h"
@@ -5,6 +6,7 @@
 #include "platform/ImageMemory.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -631,6 +633,146 @@ TEST_F(MagickImageTest, CmykSourcesAreReadAsSrgbSoDecorationsKeepTheirColours) {
     EXPECT_LE(mark.blue(), 50) << mark.name().toStdString();
     const QColor picture = output.pixelColor(100, 80);
     EXPECT_GT(picture.blue(), picture.red() + 80) << picture.name().toStdString();
+}
+
+TEST_F(MagickImageTest, EveryOrientationIsTurnedUprightAndWrittenAsUpright) {
+    const QSize upright(64, 48);
+    for (int orientation = 0; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString path = FBox.File(QStringLiteral("o%1.jpg").arg(orientation));
+        TPhotoMetadata metadata;
+        metadata.Orientation = orientation;
+        metadata.Xmp = orientation > 1;
+        ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(upright, orientation), metadata));
+        int header = -1;
+        const QSize stored = TMagickImage::JpegFileSize(path, nullptr, &header);
+        EXPECT_EQ(header, orientation);
+        EXPECT_EQ(OrientedSize(stored, orientation), upright);
+
+        TMagickImage image;
+        image.LoadFromFile(path);
+        ASSERT_FALSE(image.GetEmpty());
+        EXPECT_EQ(image.Orientation(), orientation);
+        EXPECT_EQ(image.AutoOrient(), orientation);
+        EXPECT_EQ(image.Orientation(), UprightOrientation);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), upright);
+        TBitmap bitmap;
+        image.AssignTo(bitmap);
+        EXPECT_EQ(CornerIndices(bitmap), (std::array<int, 4>{0, 1, 2, 3}));
+
+        // The copy on disk says upright too, in EXIF and in XMP, so no viewer turns it again.
+        const QString output = FBox.File(QStringLiteral("o%1-out.jpg").arg(orientation));
+        image.SetFormat(QStringLiteral("JPG"));
+        ASSERT_TRUE(image.SaveToFile(output));
+        TMagickImage written;
+        written.LoadFromFile(output);
+        EXPECT_EQ(written.Orientation(), orientation ? UprightOrientation : 0);
+        int writtenHeader = -1;
+        EXPECT_EQ(TMagickImage::JpegFileSize(output, nullptr, &writtenHeader), upright);
+        EXPECT_EQ(writtenHeader, orientation ? UprightOrientation : 0);
+        if (metadata.Xmp) {
+            EXPECT_TRUE(written.Profile(QStringLiteral("xmp")).contains("tiff:Orientation=\"1\""));
+            EXPECT_FALSE(written.Profile(QStringLiteral("xmp"))
+                             .contains("tiff:Orientation=\"" + QByteArray::number(orientation)));
+        }
+    }
+}
+
+TEST_F(MagickImageTest, OrientationsFiveToEightSwapTheSides) {
+    for (int orientation = 0; orientation <= 9; ++orientation)
+        EXPECT_EQ(OrientedSize(QSize(6, 4), orientation),
+                  orientation >= 5 && orientation <= 8 ? QSize(4, 6) : QSize(6, 4))
+            << orientation;
+}
+
+TEST_F(MagickImageTest, MetadataRemovalKeepsOnlyTheColourProfile) {
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    ASSERT_FALSE(adobe.isEmpty());
+    TPhotoMetadata metadata;
+    metadata.Orientation = 6;
+    metadata.GpsDatum = "ZVGPSDATUM";
+    metadata.Xmp = true;
+    metadata.Iptc = true;
+    metadata.Comment = "ZVCOMMENT";
+    metadata.IccProfile = adobe;
+    const QString path = FBox.File(QStringLiteral("phone.jpg"));
+    ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(QSize(48, 64), 6), metadata));
+    const QByteArray traces[] = {"ZVGPSDATUM", "ZVCOMMENT", "Test Camera Owner",
+                                 "A caption from the agency"};
+
+    for (const char* format : {"JPG", "PNG"}) {
+        for (bool strip : {false, true}) {
+            SCOPED_TRACE(std::string(format) + (strip ? " stripped" : " kept"));
+            TMagickImage image;
+            image.LoadFromFile(path);
+            ASSERT_FALSE(image.GetEmpty());
+            EXPECT_EQ(image.ColourProfile(), adobe);
+            image.AutoOrient();
+            if (strip)
+                image.StripMetadata();
+            image.SetFormat(QLatin1String(format));
+            const QString output =
+                FBox.File(QStringLiteral("out-%1-%2").arg(strip).arg(QLatin1String(format)));
+            ASSERT_TRUE(image.SaveToFile(output));
+            const QByteArray bytes = ReadAll(output);
+            TMagickImage written;
+            written.LoadFromFile(output);
+            ASSERT_FALSE(written.GetEmpty());
+            // The colour profile goes along either way, so the colours stay as they were.
+            EXPECT_EQ(written.ColourProfile(), adobe);
+            if (strip) {
+                EXPECT_EQ(written.ProfileNames(), QStringList{QStringLiteral("icc")});
+                for (const QByteArray& trace : traces)
+                    EXPECT_FALSE(bytes.contains(trace)) << trace.constData();
+                for (const char* chunk : {"eXIf", "tEXt", "zTXt", "iTXt"})
+                    EXPECT_FALSE(bytes.contains(chunk)) << chunk;
+            } else {
+                // The user's choice: what the camera wrote goes along, the location included.
+                // (The library reads no EXIF back from a PNG, so the bytes are searched.)
+                EXPECT_TRUE(bytes.contains("ZVGPSDATUM"));
+                EXPECT_TRUE(written.ProfileNames().contains(QStringLiteral("xmp")));
+            }
+        }
+    }
+}
+
+TEST_F(MagickImageTest, AnOtherColourProfileIsConvertedIntoSrgbOnRequest) {
+    EXPECT_TRUE(TMagickImage::IsSRGBProfile(QColorSpace(QColorSpace::SRgb).iccProfile()));
+    EXPECT_FALSE(TMagickImage::IsSRGBProfile(QColorSpace(QColorSpace::AdobeRgb).iccProfile()));
+    EXPECT_FALSE(TMagickImage::IsSRGBProfile(QByteArray("not a profile")));
+    EXPECT_FALSE(TMagickImage::IsSRGBProfile({}));
+
+    const QColor colour(60, 170, 90);
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(colour);
+    for (const QColorSpace::NamedColorSpace space : {QColorSpace::AdobeRgb, QColorSpace::SRgb}) {
+        SCOPED_TRACE(static_cast<int>(space));
+        TPhotoMetadata metadata;
+        metadata.IccProfile = QColorSpace(space).iccProfile();
+        const QString path = FBox.File(QStringLiteral("profile%1.jpg").arg(static_cast<int>(space)));
+        ASSERT_TRUE(WritePhoto(path, picture, metadata));
+        TMagickImage image;
+        image.LoadFromFile(path);
+        TBitmap before;
+        image.AssignTo(before);
+        const bool converted = image.ConvertToSRGB();
+        EXPECT_EQ(converted, space != QColorSpace::SRgb);
+        EXPECT_TRUE(TMagickImage::IsSRGBProfile(image.ColourProfile()));
+        TBitmap after;
+        image.AssignTo(after);
+        // What the toolkit makes of the same colours, converted on its own.
+        QImage expected = before;
+        expected.setColorSpace(QColorSpace(space));
+        expected.convertToColorSpace(QColorSpace::SRgb);
+        const QColor want = expected.pixelColor(16, 16);
+        const QColor got = after.pixelColor(16, 16);
+        EXPECT_LE(std::abs(got.red() - want.red()), 3) << got.name().toStdString();
+        EXPECT_LE(std::abs(got.green() - want.green()), 3) << got.name().toStdString();
+        EXPECT_LE(std::abs(got.blue() - want.blue()), 3) << got.name().toStdString();
+        if (converted) {
+            EXPECT_NE(got, before.pixelColor(16, 16));
+        }
+    }
 }
 
 } // namespace

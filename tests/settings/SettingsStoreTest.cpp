@@ -63,6 +63,8 @@ TSettings Changed() {
     s.ANNOTATION_TEXT = QStringLiteral("© 2024 ; not a comment");
     s.ANNOTATION_ACTIVE = true;
     s.ANNOTATION_GRAVITY = 9;
+    s.AUTO_ORIENT = false;
+    s.STRIP_METADATA = true;
     return s;
 }
 
@@ -131,9 +133,11 @@ TEST(SettingsStore, FreshFileHoldsEveryKeyInOrder) {
     SaveSettings(Defaults(), path);
 
     const QList<QByteArray> lines = ReadAll(path).split('\n');
-    ASSERT_EQ(lines.size(), ExpectedKeys.size() + 2); // the section line and a final break
+    // "Options" with its section line, then "Photos" after an empty line, and a final break.
+    ASSERT_EQ(lines.size(), ExpectedKeys.size() + 6);
     EXPECT_EQ(lines.first(), QByteArray("[Options]"));
-    EXPECT_EQ(lines.last(), QByteArray());
+    EXPECT_EQ(lines.mid(ExpectedKeys.size() + 1),
+              QList<QByteArray>({"", "[Photos]", "AUTO_ORIENT=1", "STRIP_METADATA=0", ""}));
     for (qsizetype i = 0; i < ExpectedKeys.size(); ++i) {
         const QByteArray line = lines[i + 1];
         SCOPED_TRACE(line.toStdString());
@@ -161,6 +165,38 @@ TEST(SettingsStore, EveryFieldSurvivesASaveAndLoad) {
     TSettings back;
     LoadSettings(back, path);
     EXPECT_EQ(back, Changed());
+}
+
+TEST(SettingsStore, PhotoKeysRoundTripInTheirOwnSectionAndLeaveOptionsAsTheyAre) {
+    TSandBox box;
+    const QString path = box.File(QStringLiteral("photos.ini"));
+    ASSERT_EQ(PhotosKeyNames(), QStringList({"AUTO_ORIENT", "STRIP_METADATA"}));
+    for (int bits = 0; bits < 4; ++bits) {
+        SCOPED_TRACE(bits);
+        TSettings settings = Defaults();
+        settings.AUTO_ORIENT = bits & 1;
+        settings.STRIP_METADATA = bits & 2;
+        SaveSettings(settings, path);
+        const TIniFile ini(path);
+        EXPECT_EQ(ini.ReadSection(OptionsSection), ExpectedKeys);
+        EXPECT_EQ(ini.ReadSection(PhotosSection), PhotosKeyNames());
+        EXPECT_EQ(ini.ReadString(PhotosSection, QStringLiteral("AUTO_ORIENT"), {}),
+                  QLatin1String(bits & 1 ? "1" : "0"));
+        EXPECT_EQ(ini.ReadString(PhotosSection, QStringLiteral("STRIP_METADATA"), {}),
+                  QLatin1String(bits & 2 ? "1" : "0"));
+        TSettings back;
+        LoadSettings(back, path);
+        EXPECT_EQ(back, settings);
+    }
+    // An older file without the section reads the photo defaults; one that puts the keys in
+    // "Options" is not read from there.
+    const QString old = box.WriteText(QStringLiteral("old.ini"), "[Options]\n"
+                                                                 "AUTO_ORIENT=0\n"
+                                                                 "STRIP_METADATA=1\n");
+    TSettings back = Changed();
+    LoadSettings(back, old);
+    EXPECT_TRUE(back.AUTO_ORIENT);
+    EXPECT_FALSE(back.STRIP_METADATA);
 }
 
 TEST(SettingsStore, IncludeFlagsAreStoredIndependently) {
@@ -316,7 +352,11 @@ TEST(SettingsStore, HandEditedFileReadsAndKeepsItsOtherParts) {
     EXPECT_TRUE(saved.endsWith("ANNOTATION_GRAVITY=1\r\n"
                                "\r\n"
                                "[MainForm]\r\n"
-                               "WindowState=2\r\n"))
+                               "WindowState=2\r\n"
+                               "\r\n"
+                               "[Photos]\r\n"
+                               "AUTO_ORIENT=1\r\n"
+                               "STRIP_METADATA=0\r\n"))
         << saved.toStdString();
     EXPECT_EQ(saved.count("\r\n"), saved.count('\n'));
     TSettings back;
