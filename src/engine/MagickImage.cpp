@@ -923,8 +923,8 @@ void TMagickImage::ClearOrientation() {
         text.replace(it->first, it->second, QLatin1Char('1'));
     const QByteArray patched = text.toUtf8();
     auto destroy = ZV_EXTRA(DestroyStringInfo);
-    if (StringInfo* info = ZV_EXTRA(BlobToStringInfo)(patched.constData(),
-                                                     static_cast<size_t>(patched.size()))) {
+    if (StringInfo* info =
+            ZV_EXTRA(BlobToStringInfo)(patched.constData(), static_cast<size_t>(patched.size()))) {
         ZV_EXTRA(SetImageProfile)(first, "xmp", info);
         destroy(info);
     }

@@ -21,7 +21,8 @@ enum class TThumbnailDecode { Reduced, Full };
 QRect ThumbnailRect(const QSize& picture, const QSize& cell);
 
 // The thumbnail of a file: a white cell with the picture fitted and centred and a silver
-// frame; a photo stands as its EXIF orientation says. A null image when the file cannot be read as a picture.
+// frame; a photo stands as its EXIF orientation says. A null image when the file cannot be read as
+// a picture.
 QImage RenderThumbnail(const QString& path, const QSize& cell,
                        TThumbnailDecode decode = TThumbnailDecode::Reduced);
 

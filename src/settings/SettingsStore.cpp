@@ -101,13 +101,13 @@ void ReadKey(const TIniFile& ini, const TKey& key, const TSettings& defaults, TS
                    },
                    // Colours are held as the integer the file stores, bit for bit.
                    [&](TColor TSettings::*f) {
-                       settings.*f = static_cast<TColor>(ini.ReadInteger(
-                           key.Section, key.Name, static_cast<int>(defaults.*f)));
+                       settings.*f = static_cast<TColor>(
+                           ini.ReadInteger(key.Section, key.Name, static_cast<int>(defaults.*f)));
                    },
                    // A byte keeps the nearest value it can hold, never a wrapped one.
                    [&](quint8 TSettings::*f) {
-                       settings.*f = static_cast<quint8>(std::clamp(
-                           ini.ReadInteger(key.Section, key.Name, defaults.*f), 0, 255));
+                       settings.*f = static_cast<quint8>(
+                           std::clamp(ini.ReadInteger(key.Section, key.Name, defaults.*f), 0, 255));
                    },
                },
                key.Field);

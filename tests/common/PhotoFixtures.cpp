@@ -57,7 +57,8 @@ void PutEntry(QByteArray& bytes, quint16 tag, quint16 type, quint32 count, quint
 // An EXIF block: the first directory with the orientation and the GPS pointer, then the GPS
 // directory with its map datum.
 QByteArray Exif(int orientation, const QByteArray& gpsDatum) {
-    const quint16 entries = static_cast<quint16>((orientation ? 1 : 0) + (gpsDatum.isEmpty() ? 0 : 1));
+    const quint16 entries =
+        static_cast<quint16>((orientation ? 1 : 0) + (gpsDatum.isEmpty() ? 0 : 1));
     const quint32 gpsDirectory = 8 + 2 + 12 * entries + 4;
     QByteArray tiff("II*\0", 4);
     Put32(tiff, 8);
@@ -81,7 +82,8 @@ QByteArray Xmp(int orientation) {
     return QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-           "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
            "tiff:Orientation=\"" +
            QByteArray::number(orientation) +
            "\"><dc:creator>Test Camera Owner</dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>";
@@ -137,7 +139,8 @@ std::array<int, 4> CornerIndices(const QImage& picture) {
         result[i] = -1;
         for (int c = 0; c < 4; ++c) {
             const QColor& want = UprightCorners[c];
-            if (std::abs(seen.red() - want.red()) < 40 && std::abs(seen.green() - want.green()) < 40 &&
+            if (std::abs(seen.red() - want.red()) < 40 &&
+                std::abs(seen.green() - want.green()) < 40 &&
                 std::abs(seen.blue() - want.blue()) < 40)
                 result[i] = c;
         }

@@ -25,11 +25,11 @@ std::array<int, 4> CornerIndices(const QImage& picture);
 
 // What a camera or phone writes into a JPEG besides the pixels.
 struct TPhotoMetadata {
-    int Orientation = 0;  // EXIF orientation tag; 0 writes none
-    QByteArray GpsDatum;  // a GPS block holding this map datum; empty writes none
-    bool Xmp = false;     // an XMP packet carrying the orientation too
-    bool Iptc = false;    // an IPTC record (in a Photoshop block) with a caption
-    QByteArray Comment;   // a JPEG comment
+    int Orientation = 0;   // EXIF orientation tag; 0 writes none
+    QByteArray GpsDatum;   // a GPS block holding this map datum; empty writes none
+    bool Xmp = false;      // an XMP packet carrying the orientation too
+    bool Iptc = false;     // an IPTC record (in a Photoshop block) with a caption
+    QByteArray Comment;    // a JPEG comment
     QByteArray IccProfile; // a colour profile
 };
 

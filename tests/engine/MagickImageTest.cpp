@@ -749,7 +749,8 @@ TEST_F(MagickImageTest, AnOtherColourProfileIsConvertedIntoSrgbOnRequest) {
         SCOPED_TRACE(static_cast<int>(space));
         TPhotoMetadata metadata;
         metadata.IccProfile = QColorSpace(space).iccProfile();
-        const QString path = FBox.File(QStringLiteral("profile%1.jpg").arg(static_cast<int>(space)));
+        const QString path =
+            FBox.File(QStringLiteral("profile%1.jpg").arg(static_cast<int>(space)));
         ASSERT_TRUE(WritePhoto(path, picture, metadata));
         TMagickImage image;
         image.LoadFromFile(path);

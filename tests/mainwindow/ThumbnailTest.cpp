@@ -1,3 +1,4 @@
+#include "PhotoFixtures.h"
 #include "TestSupport.h"
 #include "mainwindow/ListEntry.h"
 #include "mainwindow/ListPictures.h"
@@ -269,6 +270,35 @@ TEST_F(ThumbnailTest, PicturesByStyleExtensionAndContent) {
     pictures.ResetThumbnails();
     EXPECT_EQ(pictures.ThumbIL.Count(), 2);
     EXPECT_EQ(pictures.ThumbIL.Image(1), pictures.DefThumbIL.Image(1));
+}
+
+class ThumbnailOrientationTest : public TMagickTest {
+protected:
+    TSandBox FBox;
+};
+
+TEST_F(ThumbnailOrientationTest, PhotosStandAsTheirOrientationSays) {
+    // A phone's portrait photo, 300 x 400 as seen: large enough for the reduced decode.
+    const QSize upright(300, 400);
+    const QRect drawn = ThumbnailRect(upright, Cell);
+    ASSERT_EQ(drawn, QRect(10, 0, 63, 84));
+    for (int orientation = 0; orientation <= 8; ++orientation) {
+        TPhotoMetadata metadata;
+        metadata.Orientation = orientation;
+        const QString path = FBox.File(QStringLiteral("o%1.jpg").arg(orientation));
+        ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(upright, orientation), metadata));
+        for (TThumbnailDecode decode : {TThumbnailDecode::Reduced, TThumbnailDecode::Full}) {
+            SCOPED_TRACE(QStringLiteral("orientation %1, %2")
+                             .arg(orientation)
+                             .arg(decode == TThumbnailDecode::Reduced ? "reduced" : "whole")
+                             .toStdString());
+            const QImage cell = RenderThumbnail(path, Cell, decode);
+            ASSERT_FALSE(cell.isNull());
+            EXPECT_EQ(PictureArea(cell),
+                      drawn.intersected(QRect(1, 1, 82, 82))); // inside the frame
+            EXPECT_EQ(CornerIndices(cell.copy(drawn)), (std::array<int, 4>{0, 1, 2, 3}));
+        }
+    }
 }
 
 } // namespace

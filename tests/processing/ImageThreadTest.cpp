@@ -1,9 +1,11 @@
+#include "PhotoFixtures.h"
 #include "TestSupport.h"
 #include "engine/MagickImage.h"
 #include "platform/Exceptions.h"
 #include "processing/ImageThread.h"
 #include "processing/RunHost.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +67,31 @@ TEST(ReducedDecodeSize, HalvesUnlessTheOutputNeedsMoreAndGoesFurtherOnlyForHugeF
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ReducedDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
+}
+
+TEST(SourceDecodeSize, IsChosenOnThePictureAsSeenAndGivenAsStored) {
+    struct TCase {
+        int Orientation;
+        QList<QSize> Boxes;
+        QSize Expected;
+    };
+    const QSize file(6000, 4000);
+    const TCase cases[] = {
+        {1, {{600, 600}, {350, 325}, {100, 95}}, {3000, 2000}},
+        {6, {{600, 600}, {350, 325}, {100, 95}}, {3000, 2000}},
+        // A wide box: the upright landscape needs the whole file, the portrait does not.
+        {1, {{2000, 1200}}, {}},
+        {6, {{2000, 1200}}, {3000, 2000}},
+        {8, {{2000, 1200}}, {3000, 2000}},
+        {3, {{2000, 1200}}, {}},
+        // A tall box: the other way round.
+        {1, {{1200, 2000}}, {3000, 2000}},
+        {5, {{1200, 2000}}, {}},
+        {0, {{1200, 2000}}, {3000, 2000}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(SourceDecodeSize(file, c.Orientation, c.Boxes), c.Expected) << c.Orientation;
+    EXPECT_EQ(SourceDecodeSize({}, 6, {{600, 600}}), QSize());
 }
 
 class ImageThreadTest : public TMagickTest {
@@ -331,6 +358,169 @@ TEST_F(ImageThreadTest, JpegsBeyondTheLibraryLimitsAreProcessed) {
     Process(RunFit, path);
     EXPECT_EQ(SizeOf(Output(QStringLiteral("Large"), QStringLiteral("Large_panorama.jpg"))),
               QSize(600, 45));
+}
+
+TEST_F(ImageThreadTest, EveryOrientationGivesTheSameUprightOutputFittedByItsOrientedSize) {
+    // A phone's portrait photo, 120 x 160 as seen.
+    const QSize upright(120, 160);
+    const QSize expected[] = {{450, 600}, {244, 325}, {71, 95}};
+    const char* const folders[] = {"Large", "Medium", "Thumbnail"};
+    const char* const prefixes[] = {"Large_", "Medium_", "Thumb_"};
+    for (bool high : {false, true}) {
+        FSettings.RQ_HIGH = high;
+        for (int orientation = 0; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(QStringLiteral("orientation %1%2")
+                             .arg(orientation)
+                             .arg(high ? ", filtered" : ", sampled")
+                             .toStdString());
+            const QString name = QStringLiteral("p%1.jpg").arg(orientation);
+            TPhotoMetadata metadata;
+            metadata.Orientation = orientation;
+            metadata.Xmp = orientation > 0;
+            ASSERT_TRUE(
+                WritePhoto(FBox.File(name), StoredCornerPhoto(upright, orientation), metadata));
+            Process(RunFit, FBox.File(name));
+            for (int i = 0; i < 3; ++i) {
+                const QString output =
+                    Output(QLatin1String(folders[i]), QLatin1String(prefixes[i]) + name);
+                const QImage picture(output);
+                EXPECT_EQ(picture.size(), expected[i]) << folders[i];
+                EXPECT_EQ(CornerIndices(picture), (std::array<int, 4>{0, 1, 2, 3})) << folders[i];
+                TMagickImage written;
+                written.LoadFromFile(output);
+                EXPECT_EQ(written.Orientation(), orientation ? UprightOrientation : 0);
+                if (metadata.Xmp) {
+                    EXPECT_TRUE(
+                        written.Profile(QStringLiteral("xmp")).contains("tiff:Orientation=\"1\""));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ImageThreadTest, WithoutAutoOrientThePhotoIsFittedAsStoredAndKeepsItsOrientation) {
+    FSettings.AUTO_ORIENT = false;
+    TPhotoMetadata metadata;
+    metadata.Orientation = 6;
+    const QString path = FBox.File(QStringLiteral("stored.jpg"));
+    ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(QSize(120, 160), 6), metadata));
+    Process(RunFit, path);
+    const QString output = Output(QStringLiteral("Large"), QStringLiteral("Large_stored.jpg"));
+    EXPECT_EQ(SizeOf(output), QSize(600, 450));
+    TMagickImage written;
+    written.LoadFromFile(output);
+    EXPECT_EQ(written.Orientation(), 6);
+}
+
+TEST_F(ImageThreadTest, ARotated24MegapixelPhotoDecodesReducedAtItsOrientedSize) {
+    const QSize upright(4000, 6000);
+    const QString path = FBox.File(QStringLiteral("portrait.jpg"));
+    TPhotoMetadata metadata;
+    metadata.Orientation = 6;
+    ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(upright, 6), metadata));
+    int orientation = 0;
+    const QSize stored = TMagickImage::JpegFileSize(path, nullptr, &orientation);
+    ASSERT_EQ(stored, QSize(6000, 4000));
+    ASSERT_EQ(orientation, 6);
+
+    // The decode size the run asks for, and what the library gives at it.
+    const QList<QSize> boxes = {SizeBox(FSettings, SizeLarge), SizeBox(FSettings, SizeMedium),
+                                SizeBox(FSettings, SizeThumbnail)};
+    const QSize hint = SourceDecodeSize(stored, orientation, boxes);
+    EXPECT_EQ(hint, QSize(3000, 2000));
+    {
+        TMagickImage image;
+        image.SetDecodeSizeHint(hint);
+        image.LoadFromFile(path);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(3000, 2000));
+        EXPECT_EQ(image.AutoOrient(), 6);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(2000, 3000));
+    }
+
+    // The run itself, filtered (so decoded reduced): upright outputs of the oriented size.
+    FSettings.RQ_HIGH = true;
+    Process(RunFit, path);
+    const QSize expected[] = {{400, 600}, {217, 325}, {63, 95}};
+    const char* const names[] = {"Large/Large_portrait.jpg", "Medium/Medium_portrait.jpg",
+                                 "Thumbnail/Thumb_portrait.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        const QImage output(FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/") +
+                            QLatin1String(names[i]));
+        EXPECT_EQ(output.size(), expected[i]);
+        EXPECT_EQ(CornerIndices(output), (std::array<int, 4>{0, 1, 2, 3}));
+    }
+}
+
+TEST_F(ImageThreadTest, MetadataRemovalDropsCameraDataAndKeepsTheColours) {
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    TPhotoMetadata metadata;
+    metadata.Orientation = 6;
+    metadata.GpsDatum = "ZVGPSDATUM";
+    metadata.Xmp = true;
+    metadata.Iptc = true;
+    metadata.Comment = "ZVCOMMENT";
+    metadata.IccProfile = adobe;
+    const QString path = FBox.File(QStringLiteral("phone.jpg"));
+    const QColor colour(60, 170, 90);
+    QImage stored(160, 120, QImage::Format_RGB32);
+    stored.fill(colour);
+    ASSERT_TRUE(WritePhoto(path, stored, metadata));
+    // The colour as a viewer that honours the profile shows it.
+    QImage shown = stored;
+    shown.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    shown.convertToColorSpace(QColorSpace::SRgb);
+    const QColor seen = shown.pixelColor(0, 0);
+    ASSERT_GT(std::abs(seen.red() - colour.red()) + std::abs(seen.blue() - colour.blue()), 30)
+        << "a colour the conversion moves";
+
+    for (const char* format : {"JPG", "PNG", "GIF", "BMP"}) {
+        for (bool strip : {false, true}) {
+            SCOPED_TRACE(std::string(format) + (strip ? ", removed" : ", kept"));
+            FSettings.OUTPUT_FORMAT = QLatin1String(format);
+            FSettings.STRIP_METADATA = strip;
+            Process(RunFit, path);
+            const QString output =
+                Output(QStringLiteral("Medium"),
+                       QStringLiteral("Medium_phone.") + QString::fromLatin1(format).toLower());
+            const QByteArray bytes = ReadAll(output);
+            TMagickImage written;
+            written.LoadFromFile(output);
+            ASSERT_FALSE(written.GetEmpty());
+            EXPECT_EQ(QSize(written.GetWidth(), written.GetHeight()), QSize(244, 325));
+            const bool carries = QByteArray(format) == "JPG" || QByteArray(format) == "PNG";
+            if (carries) {
+                // Kept in the formats that carry it, removal or not.
+                EXPECT_EQ(written.ColourProfile(), adobe);
+            } else {
+                // Converted where viewers would ignore it.
+                const QByteArray profile = written.ColourProfile();
+                EXPECT_TRUE(profile.isEmpty() || TMagickImage::IsSRGBProfile(profile));
+                TBitmap pixels;
+                written.AssignTo(pixels);
+                const QColor got = pixels.pixelColor(100, 100);
+                const int tolerance = QByteArray(format) == "GIF" ? 12 : 3;
+                EXPECT_LE(std::abs(got.red() - seen.red()), tolerance) << got.name().toStdString();
+                EXPECT_LE(std::abs(got.green() - seen.green()), tolerance)
+                    << got.name().toStdString();
+                EXPECT_LE(std::abs(got.blue() - seen.blue()), tolerance)
+                    << got.name().toStdString();
+            }
+            if (strip) {
+                EXPECT_TRUE(written.ProfileNames().isEmpty() ||
+                            written.ProfileNames() == QStringList{QStringLiteral("icc")})
+                    << written.ProfileNames().join(QLatin1Char(' ')).toStdString();
+                for (const QByteArray trace : {"ZVGPSDATUM", "ZVCOMMENT", "Test Camera Owner",
+                                               "A caption from the agency", "Exif"})
+                    EXPECT_FALSE(bytes.contains(trace)) << trace.constData();
+            } else if (QByteArray(format) == "JPG") {
+                // The user's choice: the location goes along.
+                EXPECT_TRUE(written.Profile(QStringLiteral("exif")).contains("ZVGPSDATUM"));
+                EXPECT_TRUE(bytes.contains("Test Camera Owner"));
+                EXPECT_EQ(written.Orientation(), UprightOrientation);
+            }
+        }
+    }
 }
 
 } // namespace
