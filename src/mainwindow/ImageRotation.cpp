@@ -30,6 +30,8 @@ bool RotateImageFile(const QString& path, TRotateDirection direction, QString& r
         image.LoadFromFile(path);
         if (image.GetEmpty() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
             return false;
+        // Turned from the picture as the list shows it, not as the camera stored it.
+        image.AutoOrient();
         image.Rotate(direction == TRotateDirection::Left ? -90.0 : 90.0);
         if (image.GetEmpty())
             return false;

@@ -1,10 +1,10 @@
 #include "ScriptedPrompts.h"
+#include "PhotoFixtures.h"
 #include "TestSupport.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/ImageRotation.h"
 #include "mainwindow/ListSort.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
@@ -150,30 +150,29 @@ TEST(ImageRotation, NamesTheRotatedCopyBesideTheFile) {
 class ImageRotationTest : public TMagickTest {};
 
 TEST_F(ImageRotationTest, TheRotatedCopyOfAnOrientedPhotoIsUpright) {
-    // A photo stored on its side, with orientation 6 in its metadata ("turn right to view").
+    // A photo stored on its side, with orientation 6 in its metadata ("turn right to view"):
+    // seen as a 40 x 60 portrait, as the list shows it.
     TSandBox box;
-    QBuffer encoded;
-    encoded.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(MakeImage(60, 40, QColor(40, 120, 200)).save(&encoded, "JPEG", 90));
-    const QByteArray tiff = QByteArray::fromHex("49492a0008000000"
-                                                "0100"
-                                                "120103000100000006000000"
-                                                "00000000");
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment = QByteArray::fromHex("ffe1");
-    segment.append(static_cast<char>((exif.size() + 2) >> 8));
-    segment.append(static_cast<char>((exif.size() + 2) & 0xFF));
-    const QByteArray bytes = encoded.data().left(2) + segment + exif + encoded.data().mid(2);
-    const QString path = box.WriteText(QStringLiteral("side.jpg"), bytes);
+    const QString path = box.File(QStringLiteral("side.jpg"));
+    TPhotoMetadata metadata;
+    metadata.Orientation = 6;
+    ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(QSize(40, 60), 6), metadata));
     ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
 
-    for (TRotateDirection direction : {TRotateDirection::Right, TRotateDirection::Left}) {
+    // The corners of the portrait as seen (0 top-left .. 3 bottom-right) after a quarter turn.
+    const std::pair<TRotateDirection, std::array<int, 4>> cases[] = {
+        {TRotateDirection::Right, {2, 0, 3, 1}},
+        {TRotateDirection::Left, {1, 3, 0, 2}},
+    };
+    for (const auto& [direction, corners] : cases) {
         QString rotated;
         ASSERT_TRUE(RotateImageFile(path, direction, rotated));
         QImageReader reader(rotated);
         EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone);
         reader.setAutoTransform(true);
-        EXPECT_EQ(reader.read().size(), QSize(40, 60)) << "viewers show the pixels as written";
+        const QImage shown = reader.read();
+        EXPECT_EQ(shown.size(), QSize(60, 40)) << "viewers show the pixels as written";
+        EXPECT_EQ(CornerIndices(shown), corners);
     }
 }
 
