@@ -147,15 +147,19 @@ void TSelectionDetails::ShowDetails(int row, bool clear) {
             TMagickImage image;
             // A large photo is decoded only as large as it is shown; the sizes shown stay the
             // file's own.
-            fileSize = TMagickImage::JpegFileSize(path);
+            // A phone's portrait is shown, measured and decoded as it is meant to be seen.
+            int orientation = 0;
+            const QSize stored = TMagickImage::JpegFileSize(path, nullptr, &orientation);
+            fileSize = OrientedSize(stored, orientation);
             const QSize decode =
                 DetailsDecodeSize(fileSize, pictureWanted, previewShowing,
                                   previewShowing ? FPreview->PictureSizeWanted() : QSize());
             if (decode.isValid())
-                image.SetDecodeSizeHint(decode);
+                image.SetDecodeSizeHint(OrientedSize(decode, orientation));
             image.LoadFromFile(path);
             if (image.GetWidth() == 0 || image.GetHeight() == 0)
                 throw EInvalidGraphic(QStringLiteral("Invalide image format"));
+            image.AutoOrient();
             if (!fileSize.isValid())
                 fileSize = QSize(image.GetWidth(), image.GetHeight());
             if (previewShowing) {

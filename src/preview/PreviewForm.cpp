@@ -306,6 +306,7 @@ void TPreviewForm::LoadWholePicture() {
     // The same class that made the reduced picture, so the two agree in everything but size.
     TMagickImage image;
     image.LoadFromFile(FPicturePath);
+    image.AutoOrient();
     const QImage whole = BitmapOf(image);
     if (whole.isNull())
         return;

@@ -1,4 +1,5 @@
 #include "MainFormHarness.h"
+#include "PhotoFixtures.h"
 #include "engine/MagickImage.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/RunController.h"
@@ -249,6 +250,24 @@ TEST_F(MainFormDetailsTest, ALargePhotoShowsItsOwnSize) {
     ASSERT_GE(shown.size(), 4);
     EXPECT_EQ(shown.at(0), QStringLiteral("picture"));
     EXPECT_EQ(shown.at(3), QStringLiteral("Dimensions: 3000 x 2000"));
+}
+
+TEST_F(MainFormDetailsTest, APhonesPortraitShowsUprightWithItsSizeAsSeen) {
+    WriteStartSettings();
+    auto form = MakeForm();
+    // Stored landscape, tagged to be turned a quarter to the right: a portrait as seen.
+    const QString path = FBox.File(QStringLiteral("portrait.jpg"));
+    ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(QSize(800, 1200), 6),
+                           TPhotoMetadata{6, {}, false, false, {}, {}}));
+    form->ListItems()->Append(MakeListEntry(path));
+    Select(*form, 0);
+    const QStringList shown = Shown(*form);
+    ASSERT_GE(shown.size(), 4);
+    EXPECT_EQ(shown.at(3), QStringLiteral("Dimensions: 800 x 1200"));
+    const auto* picture = dynamic_cast<const TExBmp*>(form->DetailsGroup()->Items().at(0).get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_LT(picture->Picture().width(), picture->Picture().height());
+    EXPECT_EQ(CornerIndices(picture->Picture()), (std::array<int, 4>{0, 1, 2, 3}));
 }
 
 } // namespace

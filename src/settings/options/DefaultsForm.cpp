@@ -295,11 +295,21 @@ QWidget* TDefaultsForm::CreateOutputSheet() {
     bottom->addLayout(format);
     bottom->addWidget(FJPGQualityGB, 1);
 
+    FAutoOrientCB = Named(
+        new QCheckBox(QStringLiteral("Turn photos upright as the camera recorded them"), sheet),
+        "AutoOrientCB");
+    FStripMetadataCB = Named(
+        new QCheckBox(QStringLiteral("Remove metadata (camera data, location) from resized images"),
+                      sheet),
+        "StripMetadataCB");
+
     auto* layout = new QVBoxLayout(sheet);
     layout->addLayout(top);
     layout->addLayout(folder);
     layout->addWidget(prefix);
     layout->addLayout(bottom);
+    layout->addWidget(FAutoOrientCB);
+    layout->addWidget(FStripMetadataCB);
     layout->addStretch();
 
     connect(FPrefixIncludedRG, &QButtonGroup::idToggled, this,
@@ -516,6 +526,8 @@ void TDefaultsForm::FillControls() {
     FPictureTaskCB->setChecked(s.PICTURE_TASK);
     FShowPreviewCB->setChecked(s.SHOW_PREVIEW);
     FOpenAfterProcCB->setChecked(s.OPEN_AFTER_PROC);
+    FAutoOrientCB->setChecked(s.AUTO_ORIENT);
+    FStripMetadataCB->setChecked(s.STRIP_METADATA);
     FMaxSizeSE->setValue(ClampToSpin(s.MAX_SIZE, MaxSizeSpin));
     FConnSpeedSE->setValue(ClampToSpin(s.CONN_SPEED, ConnSpeedSpin));
 
@@ -575,6 +587,8 @@ void TDefaultsForm::CollectControls(TSettings& s) const {
     s.PICTURE_TASK = FPictureTaskCB->isChecked();
     s.SHOW_PREVIEW = FShowPreviewCB->isChecked();
     s.OPEN_AFTER_PROC = FOpenAfterProcCB->isChecked();
+    s.AUTO_ORIENT = FAutoOrientCB->isChecked();
+    s.STRIP_METADATA = FStripMetadataCB->isChecked();
     s.MAX_SIZE = FMaxSizeSE->value();
     s.CONN_SPEED = FConnSpeedSE->value();
 

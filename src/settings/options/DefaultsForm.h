@@ -138,6 +138,8 @@ private:
     QCheckBox* FPictureTaskCB;
     QCheckBox* FShowPreviewCB;
     QCheckBox* FOpenAfterProcCB;
+    QCheckBox* FAutoOrientCB;
+    QCheckBox* FStripMetadataCB;
     QSpinBox* FMaxSizeSE;
     QComboBox* FConnTypeCB;
     QSpinBox* FConnSpeedSE;

@@ -86,6 +86,8 @@ private:
 // Every key away from its default.
 TSettings Sample(const TSandBox& box) {
     TSettings s;
+    s.AUTO_ORIENT = false;
+    s.STRIP_METADATA = true;
     s.JPG_QUALITY = 35;
     s.THUMB_WIDTH = 120;
     s.THUMB_HEIGHT = 90;
@@ -236,6 +238,8 @@ TEST_F(DefaultsForm, EveryKeyIsShownAndStoredAsItWas) {
     EXPECT_EQ(Control<QComboBox>("OutputFormatCB")->currentText(), QStringLiteral("GIF"));
     EXPECT_EQ(Control<QSpinBox>("MediumHeightSE")->value(), 300);
     EXPECT_FALSE(Control<QCheckBox>("ProcessMediumCB")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("AutoOrientCB")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("StripMetadataCB")->isChecked());
     EXPECT_EQ(Control<QComboBox>("WatermarkOperatorCB")->currentIndex(), 30);
     EXPECT_EQ(Control<QComboBox>("AnnotationGravityCB")->currentIndex(), 9);
     EXPECT_EQ(Control<QLineEdit>("AnnotationTextE")->font().family(),
