@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "extras/about/VersionInfo.h"
+#include "shellext/DesktopInstall.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 TProgramOption ProgramOption(const QStringList& arguments) {
@@ -23,11 +25,15 @@ QString VersionLine(const TFileVersionInfo& info) {
     return QStringList({info.ProductName, info.FileVersion}).join(QLatin1Char(' ')).trimmed();
 }
 
-int RunIntegrationOption(bool install, QTextStream& err) {
-    err << "Zoravel: " << (install ? "--register" : "--unregister")
-        << " is not available in this build\n";
+int RunIntegrationOption(bool install, const QString& programFolder, QTextStream& err) {
+    QString error;
+    const bool done = install ? RegisterShellExtension(programFolder, &error)
+                              : UnregisterShellExtension(programFolder, &error);
+    if (done)
+        return 0;
+    err << "Zoravel: " << error << "\n";
     err.flush();
-    return 2;
+    return 1;
 }
 
 int RunProgramOption(TProgramOption option, const QString& program, QTextStream& out,
@@ -47,9 +53,9 @@ int RunProgramOption(TProgramOption option, const QString& program, QTextStream&
         return 0;
     }
     case TProgramOption::Register:
-        return RunIntegrationOption(true, err);
+        return RunIntegrationOption(true, QFileInfo(program).absolutePath(), err);
     case TProgramOption::Unregister:
-        return RunIntegrationOption(false, err);
+        return RunIntegrationOption(false, QFileInfo(program).absolutePath(), err);
     }
     return 1;
 }

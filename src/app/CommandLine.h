@@ -21,6 +21,6 @@ QString VersionLine(const TFileVersionInfo& info);
 int RunProgramOption(TProgramOption option, const QString& program, QTextStream& out,
                      QTextStream& err);
 
-// The desktop and file-manager integration behind --register and --unregister: the place
-// where it plugs in. Until it is built, it says so and fails.
-int RunIntegrationOption(bool install, QTextStream& err);
+// --register and --unregister: the desktop and file-manager integration of the program in
+// `programFolder` for the user who runs it; 0, or 1 with the reason on `err`.
+int RunIntegrationOption(bool install, const QString& programFolder, QTextStream& err);

@@ -25,42 +25,54 @@ bool PeerIsThisUser(qintptr descriptor) {
     return credentials.uid == geteuid();
 }
 
-// Paths in groups whose messages each stay within the largest message.
-QList<QStringList> MessageGroups(const QStringList& paths) {
-    QList<QStringList> groups(1);
-    qint64 size = 0;
-    for (const QString& path : paths) {
-        const qint64 entry = path.toUtf8().size() + 1;
-        if (size + entry > MaxFileListMessage && !groups.last().isEmpty()) {
-            groups.append(QStringList());
-            size = 0;
+// The text in pieces that each end after a ">" and stay within the largest message (a
+// single path longer than that goes alone, and the window drops it).
+QList<QByteArray> MessageTexts(const QByteArray& text) {
+    QList<QByteArray> pieces;
+    qsizetype start = 0;
+    while (start < text.size() || pieces.isEmpty()) {
+        qsizetype end = start;
+        while (end < text.size()) {
+            const qsizetype mark = text.indexOf('>', end);
+            const qsizetype next = mark < 0 ? text.size() : mark + 1;
+            if (next - start > MaxFileListMessage && end > start)
+                break;
+            end = next;
         }
-        groups.last().append(path);
-        size += entry;
+        pieces.append(text.mid(start, end - start));
+        start = end;
     }
-    return groups;
+    return pieces;
 }
 
-bool SendMessage(const QByteArray& message, const QString& socketPath, int connectTimeoutMs) {
+QByteArray MessageOf(const QByteArray& text) {
+    QByteArray message(FileListHeaderSize, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(text.size()), message.data() + 8);
+    return message + text;
+}
+
+TSendOutcome SendMessage(const QByteArray& message, const QString& socketPath,
+                         int connectTimeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+        return TSendOutcome::NotServed;
     // A socket served by somebody else gets no paths.
     if (!PeerIsThisUser(socket.socketDescriptor()))
-        return false;
+        return TSendOutcome::NotServed;
     socket.write(message);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(-1))
-            return false;
+            return TSendOutcome::Broken;
     // The window answers only after its handler, which may keep a wizard open for long.
     QByteArray answer;
     while (answer.size() < FileListAnswerSize) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1))
-            return false;
+            return TSendOutcome::Broken;
         answer += socket.read(FileListAnswerSize - answer.size());
     }
-    return qFromLittleEndian<quint32>(answer.constData()) == 0;
+    return qFromLittleEndian<quint32>(answer.constData()) == 0 ? TSendOutcome::Delivered
+                                                               : TSendOutcome::Broken;
 }
 
 } // namespace
@@ -89,12 +101,24 @@ QString FileListSocketPath() {
 }
 
 bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs) {
+    QByteArray text;
+    for (const QString& path : paths)
+        text += path.toUtf8() + '>';
+    return SendFileListText(text, socketPath, connectTimeoutMs) == TSendOutcome::Delivered;
+}
+
+TSendOutcome SendFileListText(const QByteArray& text, const QString& socketPath,
+                              int connectTimeoutMs) {
     if (socketPath.isEmpty())
-        return false;
-    for (const QStringList& group : MessageGroups(paths))
-        if (!SendMessage(EncodeFileListMessage(group), socketPath, connectTimeoutMs))
-            return false;
-    return true;
+        return TSendOutcome::NotServed;
+    bool first = true;
+    for (const QByteArray& piece : MessageTexts(text)) {
+        const TSendOutcome outcome = SendMessage(MessageOf(piece), socketPath, connectTimeoutMs);
+        if (outcome != TSendOutcome::Delivered)
+            return first ? outcome : TSendOutcome::Broken;
+        first = false;
+    }
+    return TSendOutcome::Delivered;
 }
 
 TFileListServer::TFileListServer(THandler handler, QObject* parent)

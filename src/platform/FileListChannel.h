@@ -31,6 +31,16 @@ QString FileListSocketPath();
 // it or the connection broke.
 bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs = 3000);
 
+enum class TSendOutcome {
+    NotServed, // no window of this user serves the socket: nothing was sent
+    Delivered, // every message was handled and answered
+    Broken     // a window took the connection, but it broke before the last answer
+};
+// The same for a list text as it goes on the wire (each path followed by ">"), sent as it is;
+// a text longer than one message is split after a ">". An empty text is one empty message.
+TSendOutcome SendFileListText(const QByteArray& text, const QString& socketPath,
+                              int connectTimeoutMs = 3000);
+
 // The main window's end: takes one message per connection and hands its text to the handler,
 // one message at a time and in the order they came, before it answers the sender. Only
 // processes of the same user are served; connections, their bytes and their time are bounded.

@@ -1,6 +1,7 @@
 #include "platform/FolderCleanup.h"
 
 #include "platform/FileAccess.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void DeleteFilesInFolder(const QString& folder, const QString& mask) {
 }
 
 QString ScannerFolder(const QString& programFolder) {
-    return WithTrailingSlash(programFolder) + QStringLiteral("twain/");
+    return WritableScannerFolder(programFolder);
 }
 
 void ClearScannerFolder(const QString& programFolder) {

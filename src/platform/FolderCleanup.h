@@ -7,7 +7,8 @@
 // missing folder or a failed deletion does nothing, and nothing is reported.
 void DeleteFilesInFolder(const QString& folder, const QString& mask);
 
-// The scratch folder of scanned pages beside the program: programFolder + "twain/".
+// The scratch folder of scanned pages: programFolder + "twain/", or the user's cache folder
+// when the program folder is not writable (WritableScannerFolder).
 QString ScannerFolder(const QString& programFolder);
 
 // Empties the scanner folder (the folder itself stays).

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "platform/DesktopFolder.h"
+#include "platform/UserFolders.h"
 #include "settings/IniFile.h"
 
 #include <QCoreApplication>
@@ -163,7 +164,8 @@ QString SettingsFilePath() {
     const QString exe = QCoreApplication::applicationFilePath();
     const qsizetype slash = exe.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = exe.lastIndexOf(QLatin1Char('.'));
-    return (dot > slash ? exe.left(dot) : exe) + QStringLiteral(".ini");
+    const QString name = exe.mid(slash + 1, dot > slash ? dot - slash - 1 : -1);
+    return WritableSettingsFile(exe.left(slash + 1), name + QStringLiteral(".ini"));
 }
 
 void LoadSettings(TSettings& settings, const QString& iniPath) {

@@ -21,7 +21,8 @@ const QStringList& SettingsKeyNames();
 // The keys of the section "Photos" (orientation and metadata of outputs), in file order.
 const QStringList& PhotosKeyNames();
 
-// The program's INI file: the executable's path with the extension ".ini".
+// The program's INI file: the executable's path with the extension ".ini"; in the user's config
+// folder when the program folder is not writable (WritableSettingsFile).
 QString SettingsFilePath();
 
 // Fills every field from the file, each absent or unreadable value with its default; the

@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 #include "extras/about/VersionInfo.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -46,11 +48,16 @@ struct TRun {
 };
 
 // The program itself, with no display at all: an option must not need one.
-TRun RunProgram(const QStringList& arguments) {
+TRun RunProgram(const QStringList& arguments, const QString& home = {}) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
+    if (!home.isEmpty()) {
+        environment.insert(QStringLiteral("HOME"), home);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            environment.remove(QLatin1String(name));
+    }
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZV_PROGRAM), arguments);
     TRun run;
@@ -73,13 +80,29 @@ TEST(CommandLineTest, TheProgramPrintsItsVersionWithoutAWindow) {
     EXPECT_EQ(run.Err, QByteArray());
 }
 
-TEST(CommandLineTest, RegistrationIsRefusedUntilItExists) {
-    for (const char* option : {"--register", "--unregister"}) {
-        const TRun run = RunProgram({QLatin1String(option)});
-        EXPECT_NE(run.ExitCode, 0) << option;
-        EXPECT_EQ(run.Out, QByteArray());
-        EXPECT_TRUE(run.Err.contains(option)) << run.Err.toStdString();
+TEST(CommandLineTest, RegistrationWritesAndRemovesTheUsersDesktopEntries) {
+    QTemporaryDir home;
+    const QString entry = home.filePath(QStringLiteral(".local/share/applications/zoravel.desktop"));
+    TRun run = RunProgram({QStringLiteral("--register")}, home.path());
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out + run.Err, QByteArray());
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".config/zoravel/install.ini"))));
+    for (int i = 0; i < 2; ++i) {
+        run = RunProgram({QStringLiteral("--unregister")}, home.path());
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Out + run.Err, QByteArray());
+        EXPECT_FALSE(QFileInfo::exists(entry));
     }
+}
+
+TEST(CommandLineTest, RegistrationNeedsTheContextMenuLibraryBesideTheProgram) {
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    EXPECT_EQ(RunProgramOption(TProgramOption::Register, QStringLiteral("/bin/sh"), out, err), 1);
+    EXPECT_TRUE(outText.isEmpty());
+    EXPECT_TRUE(errText.contains(QStringLiteral("/bin/libzv_shell.so is missing")))
+        << errText.toStdString();
 }
 
 TEST(CommandLineTest, AFileWithoutABlockHasNoVersionToPrint) {
