@@ -8,7 +8,7 @@ packages=(
   libmagickcore-6.q16-6 libmagickcore-6.q16-dev imagemagick
   libsimpleini-dev libfontconfig-dev
   libsane1 libsane-dev sane-utils
-  xdg-utils libxcb1-dev
+  xdg-utils libxcb1-dev desktop-file-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   googletest libgtest-dev libgmock-dev
   xvfb xdotool x11-apps valgrind poppler-utils

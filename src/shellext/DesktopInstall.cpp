@@ -56,7 +56,7 @@ QString DesktopEntryPath() {
 QByteArray DesktopEntry(const QString& executable) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Version=1.5\n"
+           "Version=1.4\n"
            "Name=Zoravel Pro\n"
            "GenericName=Batch Image Processor\n"
            "Comment=Resize, convert and decorate many photos in one run\n"

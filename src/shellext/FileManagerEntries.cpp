@@ -11,6 +11,9 @@ namespace {
 
 // What identifies our Thunar action among the user's.
 const QByteArray ThunarUniqueId = "<unique-id>zoravel-send-to-zoravel</unique-id>";
+// A file of our action alone is these around it.
+const QByteArray ThunarFileHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n";
+const QByteArray ThunarFileTail = "</actions>\n";
 
 QByteArray XmlEscaped(const QString& text) {
     return text.toHtmlEscaped().toUtf8();
@@ -180,7 +183,7 @@ QByteArray ThunarAction(const QString& launcher) {
 
 QByteArray MergeThunarAction(const QByteArray& existing, const QByteArray& action) {
     if (existing.trimmed().isEmpty())
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + action + "</actions>\n";
+        return ThunarFileHead + action + ThunarFileTail;
     QByteArray text = RemoveThunarAction(existing);
     const qsizetype end = text.lastIndexOf("</actions>");
     if (end < 0 || text.indexOf("<actions") < 0)
@@ -223,7 +226,10 @@ bool RemoveFileManagerEntries() {
     if (!read)
         return false;
     const QByteArray rest = RemoveThunarAction(existing);
-    if (rest != existing)
+    // A file that held our action alone, as registering made it, goes with it.
+    if (rest == ThunarFileHead + ThunarFileTail)
+        ok = RemoveFile(ThunarActionsPath()) && ok;
+    else if (rest != existing)
         ok = WriteFile(ThunarActionsPath(), rest, false) && ok;
     return ok;
 }

@@ -1,0 +1,87 @@
+// The launcher as a file manager runs it, against the program it finds or starts.
+
+#include "ShellTestSupport.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/socket.h>
+
+namespace {
+
+// The launcher's environment: the sandbox's home and runtime folder, and no display, so a
+// message goes to standard error.
+QProcessEnvironment LauncherEnvironment(const THomeSandBox& home) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), home.Home());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.Runtime());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* name : {"FONTCONFIG_FILE", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+    return environment;
+}
+
+struct TRun {
+    int ExitCode = -1;
+    QByteArray Error;
+};
+
+TRun RunLauncher(const THomeSandBox& home, const QStringList& paths) {
+    QProcess launcher;
+    launcher.setProcessEnvironment(LauncherEnvironment(home));
+    launcher.start(QStringLiteral(ZV_PROGRAM_DIR "/zv_shell"), paths);
+    if (!launcher.waitForFinished(60000))
+        return {};
+    return {launcher.exitStatus() == QProcess::NormalExit ? launcher.exitCode() : -1,
+            launcher.readAllStandardError()};
+}
+
+TEST(ShellLauncher, WithNothingInstalledZoravelIsNotFound) {
+    THomeSandBox home;
+    const TRun run = RunLauncher(home, {QStringLiteral("/pictures/a.jpg"),
+                                        QStringLiteral("/pictures/odd>name.jpg")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Error.contains("Zoravel not found\n")) << run.Error.constData();
+    EXPECT_TRUE(run.Error.contains("left out, a path holding \">\" cannot be sent: "
+                                   "/pictures/odd>name.jpg"))
+        << run.Error.constData();
+}
+
+// The process serving a socket, as the system tells it.
+pid_t ServerProcess(const QString& socketPath) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(5000))
+        return 0;
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+               &credentials, &length);
+    socket.abort();
+    return credentials.pid;
+}
+
+TEST(ShellLauncher, StartsTheProgramOfTheAppPathAndItsPathsArrive) {
+    THomeSandBox home;
+    home.Box().WriteText(QStringLiteral("home/.config/zoravel/install.ini"),
+                         "[Install]\nApp Path=" ZV_PROGRAM_DIR "\n");
+    const QString photo = home.Box().WriteImage(QStringLiteral("photos/a.png"), 20, 10);
+    const TRun run = RunLauncher(home, {photo});
+    const pid_t program = ServerProcess(home.Runtime() + QStringLiteral("/TZVMainForm"));
+    if (program > 0)
+        ::kill(program, SIGTERM);
+    // Exit status 0: the started program answered, which it does once the paths are in its list.
+    EXPECT_EQ(run.ExitCode, 0) << run.Error.constData();
+    EXPECT_GT(program, 0) << "the started program serves the socket";
+    EXPECT_NE(program, ::getpid());
+}
+
+} // namespace
