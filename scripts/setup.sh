@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libmagickcore-6.q16-6 libmagickcore-6.q16-dev imagemagick
-  libsimpleini-dev libfontconfig-dev
+  libsimpleini-dev libfontconfig-dev libglib2.0-dev
   libsane1 libsane-dev sane-utils
   xdg-utils libxcb1-dev desktop-file-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
