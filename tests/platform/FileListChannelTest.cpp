@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <future>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -64,6 +65,32 @@ TEST_F(FileListChannelTest, AnotherProcessWaitsUntilTheMessageIsHandled) {
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     EXPECT_EQ(received, QStringLiteral("/p/a.jpg>/p/Fotos ü>").toUtf8());
     EXPECT_TRUE(clientWaited) << "the sender returned before the handler ran";
+}
+
+TEST_F(FileListChannelTest, ALongListTextGoesInPiecesThatEndAfterAPath) {
+    QList<QByteArray> received;
+    TFileListServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
+    EXPECT_EQ(SendFileListText("/a.jpg>", SocketPath(), 200), TSendOutcome::NotServed);
+    ASSERT_TRUE(server.Listen(SocketPath()));
+    QByteArray text;
+    for (int i = 0; text.size() <= MaxFileListMessage + 5000; ++i)
+        text += "/photos/" + QByteArray(1000, char('a' + i % 26)) + QByteArray::number(i) + ".jpg>";
+    std::future<TSendOutcome> sent = std::async(std::launch::async, [&] {
+        return SendFileListText(text, SocketPath());
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        60000));
+    EXPECT_EQ(sent.get(), TSendOutcome::Delivered);
+    ASSERT_EQ(received.size(), 2);
+    for (const QByteArray& piece : received) {
+        EXPECT_LE(piece.size(), MaxFileListMessage);
+        EXPECT_TRUE(piece.endsWith('>'));
+    }
+    EXPECT_EQ(received.join(), text);
 }
 
 TEST_F(FileListChannelTest, ASecondInstanceDoesNotServeAndAStaleFileIsReplaced) {
