@@ -22,9 +22,9 @@ void TurnedPhoto(TArt& a, double x, double y, double w, double h, double degrees
     p.translate(centre);
     p.rotate(degrees);
     p.translate(-centre);
-    FramedPicture(a, x, y, w, h,
-                  {.Corner = std::max(1.0, a.U * 0.9), .Inset = 2.2, .SunAcross = 0.7,
-                   .SunSize = 0.17});
+    FramedPicture(
+        a, x, y, w, h,
+        {.Corner = std::max(1.0, a.U * 0.9), .Inset = 2.2, .SunAcross = 0.7, .SunSize = 0.17});
     p.restore();
 }
 

@@ -64,9 +64,8 @@ QString WritableScreenSaverFolder(const QString& programFolder) {
 
 QStringList ScreenSaverPictureFolders(const QString& programFolder) {
     QStringList folders;
-    for (const QString& folder :
-         {WithTrailingSlash(programFolder) + QStringLiteral("screensaver/"),
-          UserDataHome() + QStringLiteral("/zoravel/screensaver/")})
+    for (const QString& folder : {WithTrailingSlash(programFolder) + QStringLiteral("screensaver/"),
+                                  UserDataHome() + QStringLiteral("/zoravel/screensaver/")})
         if (QFileInfo(folder).isDir() && !folders.contains(folder))
             folders.append(folder);
     return folders;

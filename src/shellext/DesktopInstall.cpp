@@ -66,7 +66,8 @@ QByteArray DesktopEntry(const QString& executable) {
            "Icon=zoravel\n"
            "Terminal=false\n"
            "Categories=Graphics;Photography;\n"
-           "MimeType=image/jpeg;image/png;image/gif;image/bmp;image/tiff;image/vnd.microsoft.icon;\n"
+           "MimeType=image/jpeg;image/png;image/gif;image/bmp;image/tiff;image/"
+           "vnd.microsoft.icon;\n"
            "Keywords=resize;thumbnail;watermark;batch;photo;convert;\n"
            "StartupWMClass=Zoravel\n";
 }
@@ -94,7 +95,8 @@ bool RegisterShellExtension(const QString& programFolder, QString* error) {
 
 bool UnregisterShellExtension(const QString& programFolder, QString* error) {
     QStringList failed;
-    if (!TZVMenuFactory::UpdateRegistry(false, QFileInfo(LibraryIn(programFolder)).absoluteFilePath()))
+    if (!TZVMenuFactory::UpdateRegistry(false,
+                                        QFileInfo(LibraryIn(programFolder)).absoluteFilePath()))
         failed << QStringLiteral("the file-manager entries");
     if (!Remove(DesktopEntryPath()))
         failed << DesktopEntryPath();

@@ -23,11 +23,10 @@ bool WriteFile(const QString& path, const QByteArray& content, bool executable) 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         return false;
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                     QFile::ReadOther;
+    QFile::Permissions permissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (executable)
         permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     return QFile::setPermissions(path, permissions);
@@ -199,8 +198,8 @@ QByteArray MergeThunarAction(const QByteArray& existing, const QByteArray& actio
 
 QByteArray RemoveThunarAction(const QByteArray& existing) {
     QByteArray text = existing;
-    for (auto [start, end] = OurThunarAction(text); start >= 0; std::tie(start, end) =
-                                                                    OurThunarAction(text))
+    for (auto [start, end] = OurThunarAction(text); start >= 0;
+         std::tie(start, end) = OurThunarAction(text))
         text.remove(start, end - start);
     return text;
 }
@@ -211,9 +210,11 @@ bool WriteFileManagerEntries(const QString& launcher) {
     ok = WriteFile(NemoActionPath(), NemoAction(launcher), false) && ok;
     bool read = false;
     const QByteArray existing = ReadFile(ThunarActionsPath(), &read);
-    const QByteArray merged = read ? MergeThunarAction(existing, ThunarAction(launcher)) : QByteArray();
+    const QByteArray merged =
+        read ? MergeThunarAction(existing, ThunarAction(launcher)) : QByteArray();
     // A file we cannot read or make sense of is left as it is.
-    ok = !merged.isEmpty() && (merged == existing || WriteFile(ThunarActionsPath(), merged, false)) && ok;
+    ok = !merged.isEmpty() &&
+         (merged == existing || WriteFile(ThunarActionsPath(), merged, false)) && ok;
     return ok;
 }
 

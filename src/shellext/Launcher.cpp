@@ -109,9 +109,8 @@ int main(int argc, char* argv[]) {
     const auto getClassObject =
         reinterpret_cast<TDllGetClassObject>(dlsym(module, "DllGetClassObject"));
     IClassFactory* factory = nullptr;
-    if (!getClassObject ||
-        getClassObject(CLSID_ZVMenu, IID_IClassFactory, reinterpret_cast<void**>(&factory)) !=
-            S_OK) {
+    if (!getClassObject || getClassObject(CLSID_ZVMenu, IID_IClassFactory,
+                                          reinterpret_cast<void**>(&factory)) != S_OK) {
         std::fprintf(stderr, "zv_shell: %s serves no menu\n", library.c_str());
         return 2;
     }

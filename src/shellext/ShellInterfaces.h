@@ -116,8 +116,7 @@ struct IContextMenu : IUnknown {
                                      std::uint32_t flags) = 0;
     virtual HRESULT InvokeCommand(TInvokeCommandInfo* pici) = 0;
     virtual HRESULT GetCommandString(std::uintptr_t idCmd, std::uint32_t type,
-                                     std::uint32_t* reserved, char* name,
-                                     std::uint32_t cchMax) = 0;
+                                     std::uint32_t* reserved, char* name, std::uint32_t cchMax) = 0;
 
 protected:
     ~IContextMenu() = default;

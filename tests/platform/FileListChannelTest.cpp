@@ -78,9 +78,8 @@ TEST_F(FileListChannelTest, ALongListTextGoesInPiecesThatEndAfterAPath) {
     QByteArray text;
     for (int i = 0; text.size() <= MaxFileListMessage + 5000; ++i)
         text += "/photos/" + QByteArray(1000, char('a' + i % 26)) + QByteArray::number(i) + ".jpg>";
-    std::future<TSendOutcome> sent = std::async(std::launch::async, [&] {
-        return SendFileListText(text, SocketPath());
-    });
+    std::future<TSendOutcome> sent =
+        std::async(std::launch::async, [&] { return SendFileListText(text, SocketPath()); });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
         60000));

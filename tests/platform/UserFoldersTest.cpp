@@ -60,7 +60,8 @@ TEST(UserFolders, BaseFoldersFollowTheVariablesWhenAbsolute) {
     environment.Set("XDG_CACHE_HOME", QStringLiteral("relative/cache"));
     environment.Set("XDG_DATA_HOME", QString());
     EXPECT_EQ(UserConfigHome(), box.File(QStringLiteral("conf")));
-    EXPECT_EQ(UserCacheHome(), box.File(QStringLiteral("home/.cache"))) << "a relative value counts as none";
+    EXPECT_EQ(UserCacheHome(), box.File(QStringLiteral("home/.cache")))
+        << "a relative value counts as none";
     EXPECT_EQ(UserDataHome(), box.File(QStringLiteral("home/.local/share")));
 }
 

@@ -46,8 +46,8 @@ TRun RunLauncher(const THomeSandBox& home, const QStringList& paths) {
 
 TEST(ShellLauncher, WithNothingInstalledZoravelIsNotFound) {
     THomeSandBox home;
-    const TRun run = RunLauncher(home, {QStringLiteral("/pictures/a.jpg"),
-                                        QStringLiteral("/pictures/odd>name.jpg")});
+    const TRun run = RunLauncher(
+        home, {QStringLiteral("/pictures/a.jpg"), QStringLiteral("/pictures/odd>name.jpg")});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Error.contains("Zoravel not found\n")) << run.Error.constData();
     EXPECT_TRUE(run.Error.contains("left out, a path holding \">\" cannot be sent: "
@@ -63,8 +63,8 @@ pid_t ServerProcess(const QString& socketPath) {
         return 0;
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-               &credentials, &length);
+    getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
+               &length);
     socket.abort();
     return credentials.pid;
 }

@@ -182,8 +182,8 @@ TEST(ShellMenu, UnloadableOnlyWithoutObjectsLocksOrFactoryReferences) {
     IClassFactory* factory = Factory();
     EXPECT_EQ(e.CanUnloadNow(), S_FALSE) << "a factory reference is out";
     IShellExtInit* menu = nullptr;
-    ASSERT_EQ(
-        factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&menu)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&menu)),
+              S_OK);
     IShellExtInit* second = nullptr;
     ASSERT_EQ(
         factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&second)),
@@ -286,7 +286,11 @@ TEST(ShellMenu, InvokeSendsTheListTextAndWaitsForTheAnswer) {
         {"a long path whole", {longPath}, QByteArray::fromStdString(longPath) + '>'},
         {"a path holding > left out", {"/p/a>b.jpg", "/p/c.jpg"}, "/p/c.jpg>"},
         {"nothing", {}, ""},
-        {"UTF-8", {"/bilder/Gr\xc3\xbc\xc3\x9f""e.jpg"}, "/bilder/Gr\xc3\xbc\xc3\x9f""e.jpg>"},
+        {"UTF-8",
+         {"/bilder/Gr\xc3\xbc\xc3\x9f"
+          "e.jpg"},
+         "/bilder/Gr\xc3\xbc\xc3\x9f"
+         "e.jpg>"},
     };
     qsizetype index = 0;
     for (const TCase& c : cases) {

@@ -22,8 +22,7 @@ namespace {
 
 using ZVTest::ReadAll;
 
-template <typename T>
-T Export(const char* name) {
+template <typename T> T Export(const char* name) {
     static void* module = dlopen(ZV_SHELL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     return module ? reinterpret_cast<T>(dlsym(module, name)) : nullptr;
 }
@@ -115,7 +114,8 @@ TEST(ShellRegistration, AnActionListThatCannotBeReadIsLeftAlone) {
 TEST(ShellRegistration, DesktopEntryValidatesAndIconsComeInTheirSizes) {
     THomeSandBox home;
     QString error;
-    ASSERT_TRUE(RegisterShellExtension(QStringLiteral(ZV_PROGRAM_DIR), &error)) << qPrintable(error);
+    ASSERT_TRUE(RegisterShellExtension(QStringLiteral(ZV_PROGRAM_DIR), &error))
+        << qPrintable(error);
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {DesktopEntryPath()});
     ASSERT_TRUE(validate.waitForFinished(30000)) << "desktop-file-validate (desktop-file-utils)";
@@ -221,8 +221,8 @@ TEST(ShellRegistration, FileManagersReadTheirEntries) {
             a->Commands << value;
     };
     const QByteArray uca = ReadAll(ThunarActionsPath());
-    GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags(0),
-                                                              &actions, nullptr);
+    GMarkupParseContext* context =
+        g_markup_parse_context_new(&parser, GMarkupParseFlags(0), &actions, nullptr);
     GError* failure = nullptr;
     EXPECT_TRUE(g_markup_parse_context_parse(context, uca.constData(), uca.size(), &failure) &&
                 g_markup_parse_context_end_parse(context, &failure))
