@@ -82,7 +82,8 @@ TEST(CommandLineTest, TheProgramPrintsItsVersionWithoutAWindow) {
 
 TEST(CommandLineTest, RegistrationWritesAndRemovesTheUsersDesktopEntries) {
     QTemporaryDir home;
-    const QString entry = home.filePath(QStringLiteral(".local/share/applications/zoravel.desktop"));
+    const QString entry =
+        home.filePath(QStringLiteral(".local/share/applications/zoravel.desktop"));
     TRun run = RunProgram({QStringLiteral("--register")}, home.path());
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out + run.Err, QByteArray());
