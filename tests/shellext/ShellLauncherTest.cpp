@@ -69,19 +69,53 @@ pid_t ServerProcess(const QString& socketPath) {
     return credentials.pid;
 }
 
+QProcess* StartLauncher(const THomeSandBox& home, const QStringList& paths, QObject* parent) {
+    auto* launcher = new QProcess(parent);
+    launcher->setProcessEnvironment(LauncherEnvironment(home));
+    launcher->start(QStringLiteral(ZV_PROGRAM_DIR "/zv_shell"), paths);
+    return launcher;
+}
+
+// The program opens its wizard on the first message and keeps that sender waiting until the
+// wizard closes; a message that comes while it is open is answered once its files are added.
 TEST(ShellLauncher, StartsTheProgramOfTheAppPathAndItsPathsArrive) {
     THomeSandBox home;
     home.Box().WriteText(QStringLiteral("home/.config/zoravel/install.ini"),
                          "[Install]\nApp Path=" ZV_PROGRAM_DIR "\n");
-    const QString photo = home.Box().WriteImage(QStringLiteral("photos/a.png"), 20, 10);
-    const TRun run = RunLauncher(home, {photo});
-    const pid_t program = ServerProcess(home.Runtime() + QStringLiteral("/TZVMainForm"));
+    const QString a = home.Box().WriteImage(QStringLiteral("photos/a.png"), 20, 10);
+    const QString b = home.Box().WriteImage(QStringLiteral("photos/b.png"), 10, 20);
+    const QString socket = home.Runtime() + QStringLiteral("/TZVMainForm");
+    QObject owner;
+    QProcess* first = StartLauncher(home, {a}, &owner);
+    pid_t program = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->state() == QProcess::NotRunning || QFileInfo::exists(socket); },
+        20000));
+    program = ServerProcess(socket);
+    EXPECT_GT(program, 0) << "the launcher started the program: "
+                          << first->readAllStandardError().constData();
+    EXPECT_NE(program, ::getpid());
+
+    // Now that the program serves, a second launcher only sends.
+    QProcess* second = StartLauncher(home, {b}, &owner);
+    QProcess* answered = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QProcess* launcher : {first, second})
+                if (launcher->state() == QProcess::NotRunning)
+                    answered = launcher;
+            return answered != nullptr;
+        },
+        30000));
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(answered->exitCode(), 0) << answered->readAllStandardError().constData();
+    QProcess* waiting = answered == first ? second : first;
+    EXPECT_EQ(waiting->state(), QProcess::Running) << "its wizard holds the other sender";
+
     if (program > 0)
         ::kill(program, SIGTERM);
-    // Exit status 0: the started program answered, which it does once the paths are in its list.
-    EXPECT_EQ(run.ExitCode, 0) << run.Error.constData();
-    EXPECT_GT(program, 0) << "the started program serves the socket";
-    EXPECT_NE(program, ::getpid());
+    EXPECT_TRUE(waiting->waitForFinished(20000));
+    EXPECT_EQ(waiting->exitCode(), 1) << "the program ended before it answered";
 }
 
 } // namespace
