@@ -55,18 +55,3 @@ QString WritableScannerFolder(const QString& programFolder) {
         return WithTrailingSlash(programFolder) + QStringLiteral("twain/");
     return MadeFolder(UserCacheHome() + QStringLiteral("/zoravel/twain"));
 }
-
-QString WritableScreenSaverFolder(const QString& programFolder) {
-    if (ProgramFolderWritable(programFolder))
-        return WithTrailingSlash(programFolder) + QStringLiteral("screensaver/");
-    return MadeFolder(UserDataHome() + QStringLiteral("/zoravel/screensaver"));
-}
-
-QStringList ScreenSaverPictureFolders(const QString& programFolder) {
-    QStringList folders;
-    for (const QString& folder : {WithTrailingSlash(programFolder) + QStringLiteral("screensaver/"),
-                                  UserDataHome() + QStringLiteral("/zoravel/screensaver/")})
-        if (QFileInfo(folder).isDir() && !folders.contains(folder))
-            folders.append(folder);
-    return folders;
-}

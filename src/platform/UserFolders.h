@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The user's base folders after the XDG rules: the variable when it holds an absolute path,
 // else the default below the home folder. Without a trailing "/".
@@ -24,10 +23,5 @@ QString WritableSettingsFile(const QString& programFolder, const QString& fileNa
 // <cache>/zoravel/twain/, made on first use.
 QString WritableScannerFolder(const QString& programFolder);
 
-// The folder the screen saver export writes its pictures to, with a trailing "/":
-// programFolder + "screensaver/", else <data>/zoravel/screensaver/, made on first use.
-QString WritableScreenSaverFolder(const QString& programFolder);
-
-// Every folder the saver looks in for its pictures, the program's own first; only those that
-// exist.
-QStringList ScreenSaverPictureFolders(const QString& programFolder);
+// The screen saver's pictures follow the same rule through ScreenSaverFolder
+// (platform/ScreenSaverFolder.h).

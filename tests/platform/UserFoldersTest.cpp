@@ -76,11 +76,10 @@ TEST(UserFolders, AWritableProgramFolderKeepsEverythingBesideTheProgram) {
               program + QStringLiteral("/Zoravel.ini"));
     EXPECT_EQ(WritableScannerFolder(program), program + QStringLiteral("/twain/"));
     EXPECT_EQ(ScannerFolder(program), program + QStringLiteral("/twain/"));
-    EXPECT_EQ(WritableScreenSaverFolder(program), program + QStringLiteral("/screensaver/"));
     EXPECT_TRUE(QDir(box.File(QStringLiteral("home"))).isEmpty()) << "nothing made in the home";
 }
 
-TEST(UserFolders, AReadOnlyProgramFolderMovesEachPartToTheUsersFolders) {
+TEST(UserFolders, AReadOnlyProgramFolderMovesSettingsAndScansToTheUsersFolders) {
     TSandBox box;
     box.Fill({QStringLiteral("program/twain/"), QStringLiteral("home/")});
     box.WriteText(QStringLiteral("program/Zoravel.ini"), "[Options]\nJPG_QUALITY=55\n");
@@ -106,28 +105,12 @@ TEST(UserFolders, AReadOnlyProgramFolderMovesEachPartToTheUsersFolders) {
     const QString scans = WritableScannerFolder(program);
     EXPECT_EQ(scans, box.File(QStringLiteral("cache/zoravel/twain/")));
     EXPECT_TRUE(QFileInfo(scans).isDir()) << "made on first use";
-    const QString saver = WritableScreenSaverFolder(program);
-    EXPECT_EQ(saver, box.File(QStringLiteral("home/.local/share/zoravel/screensaver/")));
-    EXPECT_TRUE(QFileInfo(saver).isDir());
-    EXPECT_EQ(ScreenSaverPictureFolders(program), QStringList{saver});
 
     // The scanner folder that is emptied at close is the user's.
     box.WriteText(QStringLiteral("cache/zoravel/twain/page1.bmp"), "x");
     ClearScannerFolder(program);
     EXPECT_TRUE(QDir(scans).isEmpty());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-TEST(UserFolders, TheSaverLooksInBothPlaces) {
-    TSandBox box;
-    box.Fill({QStringLiteral("program/screensaver/"),
-              QStringLiteral("home/.local/share/zoravel/screensaver/")});
-    TEnvironment environment;
-    environment.Set("HOME", box.File(QStringLiteral("home")));
-    const QString program = box.File(QStringLiteral("program"));
-    EXPECT_EQ(ScreenSaverPictureFolders(program),
-              (QStringList{program + QStringLiteral("/screensaver/"),
-                           box.File(QStringLiteral("home/.local/share/zoravel/screensaver/"))}));
 }
 
 } // namespace
