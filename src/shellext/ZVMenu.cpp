@@ -22,6 +22,10 @@ namespace {
 constexpr std::uint32_t QueryCount = 0xFFFFFFFFu;
 // How long the program started by the menu gets before the menu looks for it again.
 constexpr auto StartWait = std::chrono::milliseconds(1000);
+// A program that starts slowly (a loaded machine, a cold disk) is looked for again this often
+// up to this long, so the selection is not lost to a slow start.
+constexpr auto StartPoll = std::chrono::milliseconds(250);
+constexpr auto StartLimit = std::chrono::seconds(15);
 
 const char* const InstallSection = "Install";
 const char* const AppPathValue = "App Path";
@@ -142,10 +146,16 @@ HRESULT TZVMenu::InvokeCommand(TInvokeCommandInfo* pici) {
     TSendOutcome outcome = SendFileListText(FFileList, socket);
     if (outcome == TSendOutcome::NotServed) {
         const QString program = InstalledExecutable();
-        if (!program.isEmpty())
-            QProcess::startDetached(program, {QStringLiteral("shell")});
+        const bool started =
+            !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("shell")});
         std::this_thread::sleep_for(StartWait);
         outcome = SendFileListText(FFileList, socket);
+        const auto deadline = std::chrono::steady_clock::now() + StartLimit - StartWait;
+        while (started && outcome == TSendOutcome::NotServed &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(StartPoll);
+            outcome = SendFileListText(FFileList, socket);
+        }
     }
     switch (outcome) {
     case TSendOutcome::Delivered:
