@@ -6,6 +6,7 @@
 #include "settings/OptionLists.h"
 #include "settings/dialogs/PrefixKeyFilter.h"
 #include "settings/dialogs/VisualSizerForm.h"
+#include "settings/dialogs/FormWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,22 +34,11 @@ const QString WatermarkDialogTitle = QStringLiteral("Watermark image");
 // The annotation's text box grows with its font up to this, which the sheet has room for.
 constexpr int MaxTextBoxHeight = 52;
 
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent) {
     auto* spin = Named(new QSpinBox(parent), name);
     spin->setRange(range.Min, range.Max);
     spin->setSingleStep(range.Step);
     return spin;
-}
-
-QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 // A tab's contents sit close together: the panel is only a few rows high.

@@ -11,6 +11,7 @@
 #include "settings/dialogs/PrefixKeyFilter.h"
 #include "settings/dialogs/VisualSizerForm.h"
 #include "settings/options/OptionsRules.h"
+#include "settings/dialogs/FormWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,22 +47,11 @@ constexpr int JPGQualityPointSize = 12;
 // The side bar's two boxes stand under "Show left side bar".
 constexpr int DependentIndent = 20;
 
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent) {
     auto* spin = Named(new QSpinBox(parent), name);
     spin->setRange(range.Min, range.Max);
     spin->setSingleStep(range.Step);
     return spin;
-}
-
-QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 // A push button that Enter does not press: Enter anywhere in the dialog is OK.

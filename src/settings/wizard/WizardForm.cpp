@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsRanges.h"
 #include "settings/dialogs/VisualSizerForm.h"
+#include "settings/dialogs/FormWidgets.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -49,11 +50,6 @@ const std::array<TWizardHeader, WizardInnerPageCount> Headers{{
     {QStringLiteral("Email recipient"),
      QStringLiteral("Check this option if you would like to send images via email")},
 }};
-
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QColor ToQColor(TColor colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
