@@ -99,7 +99,7 @@ public:
     int EntryCount() const override { return static_cast<int>(FEntries.size()); }
     void SelectFirstEntry() override {}
     QString FirstEntryPath() const override { return FEntries.first(); }
-    QString NextEntryPath() const override { return FEntries.value(1); }
+    QString EntryPath(int index) const override { return FEntries.value(index); }
     void DeleteFirstEntry() override { FEntries.removeFirst(); }
     void EnterRunningState(int) override { FTimer.start(); }
     void ShowRunProgress(int, int) override {

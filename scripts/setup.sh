@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   googletest libgtest-dev libgmock-dev
   xvfb xdotool x11-apps valgrind poppler-utils
-  graphicsmagick mate-backgrounds
+  graphicsmagick mate-backgrounds libjpeg-turbo-progs
 )
 
 missing=()

@@ -579,11 +579,14 @@ QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
     return size.isEmpty() ? QSize() : size;
 }
 
-QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive, int* orientation) {
+QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive, int* orientation,
+                                 qint64* coefficientBytes) {
     if (progressive)
         *progressive = false;
     if (orientation)
         *orientation = 0;
+    if (coefficientBytes)
+        *coefficientBytes = 0;
     // Read from the header itself: the library refuses even to ping a file beyond its limits.
     const TRegularFile file(fileName);
     if (!file.IsOpen() || file.Read(0, 3) != QByteArray("\xFF\xD8\xFF", 3))
@@ -595,6 +598,8 @@ QSize TMagickImage::JpegFileSize(const QString& fileName, bool* progressive, int
         *progressive = header->Progressive;
     if (orientation)
         *orientation = header->Orientation;
+    if (coefficientBytes)
+        *coefficientBytes = header->CoefficientBytes;
     return header->Size;
 }
 

@@ -101,9 +101,10 @@ public:
     // to ping it, so its header is read instead); invalid for a file that is not a JPEG,
     // whatever its name says. `progressive` is true also when only the header could tell;
     // `orientation` is the EXIF orientation of its header (0 when it has none). The size is
-    // as stored: OrientedSize gives it as seen.
+    // as stored: OrientedSize gives it as seen. `coefficientBytes` is what a decoder holding
+    // the whole picture's coefficients allocates, as it does for a progressive file.
     static QSize JpegFileSize(const QString& fileName, bool* progressive = nullptr,
-                              int* orientation = nullptr);
+                              int* orientation = nullptr, qint64* coefficientBytes = nullptr);
     // Lets the next load of a JPEG decode at a reduced scale that is still at least this size.
     void SetDecodeSizeHint(const QSize& size);
     // Writes the first frame; true when the file was written.

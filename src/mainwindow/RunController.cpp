@@ -132,9 +132,9 @@ QString TRunController::FirstEntryPath() const {
     return GetEntryPath(FWindow.List.Items().Entry(0));
 }
 
-QString TRunController::NextEntryPath() const {
+QString TRunController::EntryPath(int index) const {
     const TEntryListModel& items = FWindow.List.Items();
-    return items.Count() > 1 ? GetEntryPath(items.Entry(1)) : QString();
+    return index >= 0 && index < items.Count() ? GetEntryPath(items.Entry(index)) : QString();
 }
 
 void TRunController::DeleteFirstEntry() {

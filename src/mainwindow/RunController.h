@@ -72,7 +72,7 @@ private:
     int EntryCount() const override;
     void SelectFirstEntry() override;
     QString FirstEntryPath() const override;
-    QString NextEntryPath() const override;
+    QString EntryPath(int index) const override;
     void DeleteFirstEntry() override;
     void EnterRunningState(int entryCount) override;
     void ShowRunProgress(int processed, int total) override;

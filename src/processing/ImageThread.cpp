@@ -12,6 +12,7 @@
 #include <cfenv>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
@@ -68,24 +69,65 @@ constexpr qint64 PixelBytes = 10;
 
 } // namespace
 
+namespace {
+
+// The size asked of the decoder for a reduction by `divisor`. The image library turns it into
+// the whole divisor that the size still fits in, so it must not be rounded up.
+QSize DivisorHint(const QSize& fileSize, int divisor) {
+    return {fileSize.width() / divisor, fileSize.height() / divisor};
+}
+
+} // namespace
+
+QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint) {
+    if (hint.isEmpty() || fileSize.isEmpty())
+        return fileSize;
+    // The image library asks libjpeg for 1/denominator, which libjpeg rounds up to the next
+    // of its eighths, rounding the dimensions up.
+    const int denominator = std::max(1, std::min(fileSize.width() / hint.width(),
+                                                 fileSize.height() / hint.height()));
+    const int eighths = std::max(1, (8 + denominator - 1) / denominator);
+    if (eighths >= 8)
+        return fileSize;
+    return {(fileSize.width() * eighths + 7) / 8, (fileSize.height() * eighths + 7) / 8};
+}
+
 QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
-    // Beyond a 1:2 reduction the decoder's own scaling starts to show in the outputs, so
-    // only files whose half is still large go further.
+    // libjpeg's halving is a clean 2:1 low-pass, so half the file serves any output it still
+    // holds. Its smaller scales show their blocks unless the filter shrinks them twice more,
+    // so they are taken only for files whose half would still be large.
     constexpr qint64 ComfortableArea = 16'000'000;
     QSize chosen;
     for (int divisor : {2, 4, 8}) {
-        const QSize reduced((fileSize.width() + divisor - 1) / divisor,
-                            (fileSize.height() + divisor - 1) / divisor);
-        if (reduced.width() < 2 * largest.width() || reduced.height() < 2 * largest.height())
+        const QSize hint = DivisorHint(fileSize, divisor);
+        const QSize reduced = JpegDecodedSize(fileSize, hint);
+        const int margin = divisor == 2 ? 1 : 2;
+        if (reduced.width() < margin * largest.width() ||
+            reduced.height() < margin * largest.height())
             break;
-        chosen = reduced;
+        chosen = hint;
         if (static_cast<qint64>(reduced.width()) * reduced.height() <= ComfortableArea)
             break;
     }
     return chosen;
 }
 
-QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes) {
+QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
+    // libjpeg's reduced decode averages each block down, so sampling from it picks from a
+    // smoothed picture: never less faithful than picking from the whole one.
+    for (int divisor : {8, 4, 3, 2}) {
+        const QSize hint = DivisorHint(fileSize, divisor);
+        if (hint.isEmpty())
+            continue;
+        const QSize reduced = JpegDecodedSize(fileSize, hint);
+        if (reduced.width() >= largest.width() && reduced.height() >= largest.height())
+            return hint;
+    }
+    return {};
+}
+
+QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
+                       bool filtered) {
     if (!fileSize.isValid())
         return {};
     // The outputs are fitted to the picture as seen; libjpeg reduces it as stored.
@@ -94,7 +136,8 @@ QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize
     for (const QSize& box : boxes)
         largest =
             largest.expandedTo(FitToBox(seen.width(), seen.height(), box.width(), box.height()));
-    const QSize reduced = ReducedDecodeSize(seen, largest);
+    const QSize reduced =
+        filtered ? ReducedDecodeSize(seen, largest) : SampledDecodeSize(seen, largest);
     return reduced.isValid() ? OrientedSize(reduced, orientation) : QSize();
 }
 
@@ -111,47 +154,39 @@ TImageThread::TSourceLoad TImageThread::SourceLoad() const {
 
 TImageThread::TSourceHeader TImageThread::ReadSourceHeader(const QString& sourcePath) {
     TSourceHeader header;
-    header.FileSize =
-        TMagickImage::JpegFileSize(sourcePath, &header.Progressive, &header.Orientation);
+    header.FileSize = TMagickImage::JpegFileSize(sourcePath, &header.Progressive,
+                                                 &header.Orientation, &header.CoefficientBytes);
     return header;
 }
 
 QSize TImageThread::DecodeHint(const TSourceHeader& header, const TSourceLoad& load) {
     if (!header.FileSize.isValid() || !load.Reduce)
         return {};
-    return SourceDecodeSize(header.FileSize, load.AutoOrient ? header.Orientation : 0, load.Boxes);
+    return SourceDecodeSize(header.FileSize, load.AutoOrient ? header.Orientation : 0, load.Boxes,
+                            load.Filtered);
 }
 
 qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourcePath,
                                const TSourceLoad& load) {
     // The library's pixels, and while a progressive JPEG decodes, the decoder's coefficients
-    // of the whole file besides (2 bytes for each of up to 3 samples).
+    // of the whole file besides.
     const QSize known = header.FileSize.isValid() ? header.FileSize
                         // Only a regular file is opened: a pipe would block the window.
                         : QFileInfo(sourcePath).isFile() ? QImageReader(sourcePath).size()
                                                          : QSize();
     if (!known.isValid())
         return -1;
-    const QSize hint = DecodeHint(header, load);
-    const QSize decoded = (hint.isValid() && load.Filtered) ? hint : known;
-    const qint64 fileArea = static_cast<qint64>(known.width()) * known.height();
+    const QSize decoded = JpegDecodedSize(known, DecodeHint(header, load));
     return static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes +
-           (header.Progressive ? fileArea * 6 : 0);
+           (header.Progressive ? header.CoefficientBytes : 0);
 }
 
 QSize TImageThread::LoadSourceImage(TMagickImage& image, const QString& sourcePath,
                                     const TSourceHeader& header, const TSourceLoad& load) {
-    // The filtered resize gives the same picture from a reduced decode; pixel sampling does
-    // not, so there the reduced decode is kept for files too large to decode whole.
     const QSize hint = DecodeHint(header, load);
-    if (hint.isValid() && load.Filtered)
+    if (hint.isValid())
         image.SetDecodeSizeHint(hint);
     image.LoadFromFile(sourcePath);
-    if (image.GetEmpty() && hint.isValid() && !load.Filtered) {
-        image.Clear();
-        image.SetDecodeSizeHint(hint);
-        image.LoadFromFile(sourcePath);
-    }
     // The library's own reading of the orientation turns the pixels, so the size it gives is
     // the one that matches them, whatever the header walk found.
     const int orientation = load.AutoOrient && !image.GetEmpty() ? image.AutoOrient() : 0;
@@ -270,6 +305,17 @@ bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool co
     return true;
 }
 
+// An image loading on a thread of its own, for the entry it was started for.
+struct TImageThread::TLoadAhead {
+    QString Path;
+    TSourceLoad Options;
+    // What it holds while it loads, as its header tells.
+    qint64 Bytes = 0;
+    std::unique_ptr<TMagickImage> Image;
+    // Declared after the image it fills: dropping the load waits for it before the image goes.
+    std::future<QSize> Result;
+};
+
 TRunResult TImageThread::Run(TRunHost& host) {
     TRunResult result;
     FAttachments.clear();
@@ -290,69 +336,76 @@ TRunResult TImageThread::Run(TRunHost& host) {
             FSettings.OUTPUT_FOLDER = host.ScreenSaverFolder();
             FSettings.OUTPUT_FORMAT = QStringLiteral("JPG");
         }
-        // The next image is decoded on a second thread while this one is resized and
-        // written, which for most photos halves the run. Both images must fit the budget.
+        // The images after this one are decoded on threads of their own while it is resized
+        // and written: two at once keep both cores busy for photos whose decoding outweighs
+        // the rest. Every image held or loading must fit the budget.
         constexpr qint64 LoadAheadBudget = 128ll << 20;
-        TMagickImage next;
-        // Declared after `next`: a Stop leaves a load in flight, and this waits for it first.
-        std::future<QSize> nextLoad;
-        // The entry after the image in hand once its header has been read, and how it loads.
-        QString nextPath;
-        TSourceHeader nextHeader;
-        TSourceLoad nextOptions;
+        constexpr int MaxLoadsAhead = 2;
+        // In list order, entry i + 1 of the list for load i; declared after nothing it uses,
+        // so that a Stop leaving loads in flight waits for them here.
+        std::deque<TLoadAhead> ahead;
         int processed = 0;
         while (host.EntryCount() > 0 && !host.StopRequested()) {
             host.SelectFirstEntry();
             const QString path = host.FirstEntryPath();
             const TSourceLoad load = SourceLoad();
-            const bool headerRead = nextPath == path;
+            // A load is used only for the file and the options it was made for; the list may
+            // have changed meanwhile, and every load from the first that does not match is
+            // dropped together with its error, which belongs to no image of this turn.
+            for (size_t i = 0; i < ahead.size(); ++i)
+                if (ahead[i].Path != host.EntryPath(static_cast<int>(i)) ||
+                    !(ahead[i].Options == load)) {
+                    ahead.erase(ahead.begin() + static_cast<std::ptrdiff_t>(i), ahead.end());
+                    break;
+                }
             bool loaded = false;
             std::exception_ptr loadError;
-            if (nextLoad.valid()) {
-                // A load is used only for the file and the options it was made for; any other
-                // is dropped together with its error, which belongs to no image of this turn.
-                std::exception_ptr nextError;
-                QSize nextSize;
+            if (!ahead.empty()) {
                 try {
-                    nextSize = nextLoad.get();
+                    FSourceSize = ahead.front().Result.get();
                 } catch (...) {
-                    nextError = std::current_exception();
+                    loadError = std::current_exception();
                 }
-                if (headerRead && nextOptions == load) {
-                    loaded = true;
-                    loadError = nextError;
-                    FSourceSize = nextSize;
-                    FSource->Swap(next);
-                }
-                next.Clear();
+                loaded = true;
+                FSource->Swap(*ahead.front().Image);
+                ahead.pop_front();
             }
             try {
                 if (!loaded)
-                    FSourceSize = LoadSourceImage(
-                        *FSource, path, headerRead ? nextHeader : ReadSourceHeader(path), load);
+                    FSourceSize = LoadSourceImage(*FSource, path, ReadSourceHeader(path), load);
             } catch (const std::exception&) {
                 loadError = std::current_exception();
             }
             // What the image in hand keeps while it is processed: its frames' pixels.
-            const qint64 held = static_cast<qint64>(FSource->GetWidth()) * FSource->GetHeight() *
-                                PixelBytes * std::max(1, FSource->ImageCount());
-            nextPath.clear();
-            if (host.EntryCount() > 1 && held < LoadAheadBudget) {
-                const QString candidate = host.NextEntryPath();
+            qint64 committed = static_cast<qint64>(FSource->GetWidth()) * FSource->GetHeight() *
+                               PixelBytes * std::max(1, FSource->ImageCount());
+            for (const TLoadAhead& pending : ahead)
+                committed += pending.Bytes;
+            while (static_cast<int>(ahead.size()) < MaxLoadsAhead &&
+                   static_cast<int>(ahead.size()) + 1 < host.EntryCount()) {
+                const QString candidate = host.EntryPath(static_cast<int>(ahead.size()) + 1);
+                TSourceHeader header;
                 try {
-                    nextHeader = ReadSourceHeader(candidate);
-                    nextPath = candidate;
+                    header = ReadSourceHeader(candidate);
                 } catch (const std::exception&) {
                     // A file whose header cannot be read is loaded when its turn comes.
+                    break;
                 }
-                const qint64 nextBytes =
-                    nextPath.isEmpty() ? -1 : LoadBytes(nextHeader, nextPath, load);
-                if (nextBytes >= 0 && held + nextBytes <= LoadAheadBudget) {
-                    nextOptions = load;
-                    nextLoad = std::async(std::launch::async, [&next, nextPath, nextHeader, load] {
-                        return LoadSourceImage(next, nextPath, nextHeader, load);
-                    });
-                }
+                const qint64 bytes = LoadBytes(header, candidate, load);
+                // The list's order is kept: a file that does not fit now waits, and the
+                // ones after it with it.
+                if (bytes < 0 || committed + bytes > LoadAheadBudget)
+                    break;
+                committed += bytes;
+                TLoadAhead& next = ahead.emplace_back();
+                next.Path = candidate;
+                next.Options = load;
+                next.Bytes = bytes;
+                next.Image = std::make_unique<TMagickImage>();
+                next.Result = std::async(std::launch::async,
+                                         [image = next.Image.get(), candidate, header, load] {
+                                             return LoadSourceImage(*image, candidate, header, load);
+                                         });
             }
             const int writtenBefore = FWrittenSizes;
             try {

@@ -72,7 +72,8 @@ public:
     int Total = 0;
     bool Running = false;
     // JPEG sources decode at a reduced scale that still leaves twice the pixels of the
-    // largest output; the output sizes are those of the full-size image all the same.
+    // largest output (the largest output itself when the sizes are sampled); the output sizes
+    // are those of the full-size image all the same.
     bool ReducedDecoding = true;
 
     // Loads the file and produces every size due. Throws when the image cannot be read or a
@@ -109,6 +110,7 @@ private:
         QSize FileSize;           // as a JPEG's header gives it; invalid for other files
         bool Progressive = false; // a JPEG stored in passes, costlier to decode
         int Orientation = 0;      // a JPEG's EXIF orientation; 0 when none
+        qint64 CoefficientBytes = 0; // what decoding it whole in passes holds besides pixels
     };
     static TSourceHeader ReadSourceHeader(const QString& sourcePath);
     // The reduced decode size for a load, invalid for a whole decode.
@@ -124,6 +126,7 @@ private:
     void PrepareMetadata(TMagickImage& image) const;
     // Produces every size due from the loaded source.
     void ProcessLoadedImage(const QString& sourcePath);
+    struct TLoadAhead;
 
     quint8 FFlags;
     TSettings FSettings;
@@ -141,13 +144,22 @@ private:
     bool FCascade = true;
 };
 
-// The size a JPEG of fileSize is decoded at when its largest output is `largest`: half the
-// file's size, or less for files so large that half of them would still be a burden, always
-// keeping at least twice the largest output in each dimension. Invalid when no reduction
-// keeps that.
+// The size a JPEG of fileSize is decoded at when the decoder is given `hint` (the image
+// library's "jpeg:size"): libjpeg's eighth at or above the reduction the hint asks for.
+QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint);
+
+// The hint a JPEG of fileSize is decoded with when its largest output is `largest` and the
+// outputs are resized with a filter: half the file's size when that still holds the largest
+// output, less only for files so large that half of them would still be a burden and while
+// at least twice the largest output is decoded. Invalid when not even half holds it.
 QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest);
 
-// The size a JPEG of fileSize (as stored) stored in `orientation` is decoded at for outputs
+// The same for outputs that are sampled: the smallest of libjpeg's reductions that still
+// decodes at least the largest output. Invalid when none does.
+QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest);
+
+// The hint a JPEG of fileSize (as stored) stored in `orientation` is decoded with for outputs
 // fitted into `boxes`: chosen on the picture as seen, given as stored (as the decoder takes
 // it). Invalid for a whole decode. Pass orientation 0 for a picture that is not turned.
-QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes);
+QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
+                       bool filtered = true);

@@ -50,7 +50,7 @@ TEST(FitToBox, KeepsTheAspectRatioWithExtendedPrecisionAndHalvesToEven) {
     EXPECT_THROW(FitToBox(0, 0, 100, 95), EZVError);
 }
 
-TEST(ReducedDecodeSize, HalvesUnlessTheOutputNeedsMoreAndGoesFurtherOnlyForHugeFiles) {
+TEST(ReducedDecodeSize, HalvesWhileTheOutputFitsAndGoesFurtherOnlyForHugeFiles) {
     struct TCase {
         QSize File;
         QSize Largest;
@@ -58,15 +58,64 @@ TEST(ReducedDecodeSize, HalvesUnlessTheOutputNeedsMoreAndGoesFurtherOnlyForHugeF
     };
     const TCase cases[] = {
         {{2560, 1600}, {600, 375}, {1280, 800}},
-        {{1920, 1200}, {600, 375}, {}},           // half would hold less than twice the output
+        {{1920, 1200}, {600, 375}, {960, 600}},
+        {{1000, 1000}, {501, 400}, {}}, // half would not hold the output
         {{6000, 4000}, {600, 400}, {3000, 2000}}, // a 24-megapixel photo: half is enough
-        {{5641, 3173}, {600, 338}, {2821, 1587}},
+        // The hint rounds down: rounded up, the library would take it for no reduction.
+        {{5641, 3173}, {600, 338}, {2820, 1586}},
         {{20000, 15000}, {600, 450}, {2500, 1875}}, // beyond the library's limits
         {{20000, 1500}, {600, 45}, {10000, 750}},
         {{800, 600}, {600, 450}, {}},
+        // A quarter would hold the output, but not twice over.
+        {{20000, 15000}, {3000, 2250}, {10000, 7500}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ReducedDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
+}
+
+TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput) {
+    struct TCase {
+        QSize File;
+        QSize Largest;
+        QSize Expected;
+    };
+    const TCase cases[] = {
+        {{6000, 4000}, {600, 400}, {750, 500}},   // 1/8
+        {{6000, 4000}, {751, 400}, {1500, 1000}}, // 1/4
+        {{2560, 1600}, {600, 375}, {640, 400}},
+        {{1920, 1200}, {600, 375}, {640, 400}}, // 3/8
+        {{1600, 1200}, {600, 450}, {533, 400}}, // 3/8 decodes 600x450: the output itself
+        {{1600, 1200}, {601, 450}, {800, 600}}, // 1/2
+        {{1000, 750}, {600, 450}, {}},
+        {{20000, 15000}, {600, 450}, {2500, 1875}},
+        {{5641, 3173}, {600, 338}, {705, 396}},
+        {{7, 5}, {1, 1}, {1, 1}}, // an eighth would be no pixel at all: a quarter
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(SampledDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
+}
+
+TEST_F(TMagickTest, TheDecodedSizeIsTheOneTheLibraryDecodesForEveryHint) {
+    TSandBox box;
+    // Odd sizes, where rounding the hint or the eighths the wrong way shows.
+    for (const QSize file : {QSize(1283, 965), QSize(965, 1283), QSize(1600, 1200)}) {
+        const QString path = box.File(QStringLiteral("odd.jpg"));
+        ASSERT_TRUE(MakePhoto(file.width(), file.height()).save(path, "JPEG", 80));
+        const QList<QSize> hints = {ReducedDecodeSize(file, {300, 200}),
+                                    SampledDecodeSize(file, {150, 150}),
+                                    SampledDecodeSize(file, {300, 300}),
+                                    SampledDecodeSize(file, {420, 420}),
+                                    SampledDecodeSize(file, {600, 600}),
+                                    {file.width() / 5, file.height() / 5},
+                                    {}};
+        for (const QSize& hint : hints) {
+            TMagickImage image;
+            image.SetDecodeSizeHint(hint);
+            image.LoadFromFile(path);
+            EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), JpegDecodedSize(file, hint))
+                << file.width() << " hint " << hint.width() << "x" << hint.height();
+        }
+    }
 }
 
 TEST(SourceDecodeSize, IsChosenOnThePictureAsSeenAndGivenAsStored) {
@@ -80,14 +129,14 @@ TEST(SourceDecodeSize, IsChosenOnThePictureAsSeenAndGivenAsStored) {
         {1, {{600, 600}, {350, 325}, {100, 95}}, {3000, 2000}},
         {6, {{600, 600}, {350, 325}, {100, 95}}, {3000, 2000}},
         // A wide box: the upright landscape needs the whole file, the portrait does not.
-        {1, {{2000, 1200}}, {}},
-        {6, {{2000, 1200}}, {3000, 2000}},
-        {8, {{2000, 1200}}, {3000, 2000}},
-        {3, {{2000, 1200}}, {}},
+        {1, {{3100, 2100}}, {}},
+        {6, {{3100, 2100}}, {3000, 2000}},
+        {8, {{3100, 2100}}, {3000, 2000}},
+        {3, {{3100, 2100}}, {}},
         // A tall box: the other way round.
-        {1, {{1200, 2000}}, {3000, 2000}},
-        {5, {{1200, 2000}}, {}},
-        {0, {{1200, 2000}}, {3000, 2000}},
+        {1, {{2100, 3100}}, {3000, 2000}},
+        {5, {{2100, 3100}}, {}},
+        {0, {{2100, 3100}}, {3000, 2000}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(SourceDecodeSize(file, c.Orientation, c.Boxes), c.Expected) << c.Orientation;
@@ -321,6 +370,8 @@ TEST_F(ImageThreadTest, ReducedJpegDecodingKeepsSizesAndPicture) {
     const QString photo = FBox.File(QStringLiteral("camera.jpg"));
     ASSERT_TRUE(MakePhoto(4000, 3000).save(photo, "JPEG", 90));
     FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
+    // The filtered outputs of the whole decode are the reference for the sampled ones.
+    QList<QImage> reference;
     for (bool high : {true, false}) {
         SCOPED_TRACE(high ? "filtered" : "sampled");
         FSettings.RQ_HIGH = high;
@@ -342,8 +393,11 @@ TEST_F(ImageThreadTest, ReducedJpegDecodingKeepsSizesAndPicture) {
             if (high)
                 EXPECT_GE(Psnr(outputs[0][i], outputs[1][i]), 45.0) << "size " << i;
             else
-                EXPECT_EQ(outputs[0][i], outputs[1][i]) << "sampling decodes whole";
+                EXPECT_GE(Psnr(outputs[1][i], reference[i]), Psnr(outputs[0][i], reference[i]))
+                    << "sampling the reduced decode is at least as faithful, size " << i;
         }
+        if (high)
+            reference = outputs[0];
     }
 }
 
@@ -544,7 +598,7 @@ public:
     int EntryCount() const override { return static_cast<int>(Entries.size()); }
     void SelectFirstEntry() override {}
     QString FirstEntryPath() const override { return Entries.first(); }
-    QString NextEntryPath() const override { return Entries.value(1); }
+    QString EntryPath(int index) const override { return Entries.value(index); }
     void DeleteFirstEntry() override { Entries.removeFirst(); }
     void EnterRunningState(int count) override {
         Events << QStringLiteral("enter %1").arg(count);
@@ -678,12 +732,15 @@ TEST_F(ImageRunTest, EveryImageIsWrittenFromItsOwnFileWhileTheNextLoadsAhead) {
         FHost.Entries << path;
     }
     const QString late = FBox.WriteImage(QStringLiteral("late.jpg"), 400, 100);
-    // After the first image the entry being loaded ahead is taken out and another put first.
+    // After the first image the entry being loaded ahead is taken out and another put first;
+    // after the next, the two entries after the first change places while both load.
     FHost.OnEvents = [&](int processed) {
         if (processed == 1) {
             FHost.Entries.removeFirst();
             FHost.Entries.prepend(late);
         }
+        if (processed == 2)
+            FHost.Entries.swapItemsAt(1, 2);
     };
     RunOnce(RunFit);
     EXPECT_TRUE(FHost.Report.isEmpty()) << FHost.Report.join(QLatin1Char(' ')).toStdString();
