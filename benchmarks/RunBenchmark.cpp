@@ -1,6 +1,7 @@
 // Times the image job against the ImageMagick and GraphicsMagick command lines doing the same
-// three outputs per photo. Each tool runs as a child process so that wall time and peak memory
-// are measured the same way for all of them.
+// three outputs per photo, in both resize modes, over the photos as they are and over
+// progressive copies of them, and against the floor of decoding alone. Each tool runs as a
+// child process so that wall time and peak memory are measured the same way for all of them.
 
 #include "Measures.h"
 #include "engine/MagickGeneral.h"
@@ -20,6 +21,8 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QThread>
+#include <QMap>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -122,19 +126,20 @@ private:
     double FLast = 0;
 };
 
-// Child mode: the real image job over one photo, as a run with the default boxes, high
-// quality and JPG 70 does it. "run" modes process a list of `runs` copies as the window's
-// run does (the next image decoded while the current one is written) and print the time
-// from one finished image to the next; "--alone" processes the photo by itself each time.
+// Child mode: the real image job over one photo, as a run with the default boxes and JPG 70
+// does it, with high quality or fast sampling. "run" modes process a list of `runs` copies as
+// the window's run does (the next images decoded while the current one is written) and print
+// the time from one finished image to the next; "--alone" processes the photo by itself each
+// time.
 int RunJob(const QString& photo, const QString& outputFolder, const QByteArray& mode, int runs,
-           const QString& format) {
+           const QString& format, bool high) {
     TPictureFormats formats;
     TImageModule module(formats);
     if (!MagickLibraryLoaded())
         return 2;
     TSettings settings;
     settings.OUTPUT_FOLDER = outputFolder + QLatin1Char('/');
-    settings.RQ_HIGH = true;
+    settings.RQ_HIGH = high;
     settings.JPG_QUALITY = 70;
     if (!format.isEmpty())
         settings.OUTPUT_FORMAT = format;
@@ -168,17 +173,49 @@ int RunJob(const QString& photo, const QString& outputFolder, const QByteArray& 
     return 0;
 }
 
-QStringList CommandLine(const char* program, bool gm, const QString& photo, const QString& out) {
+// The command line's equivalent of a run: Lanczos for high quality, sampling for fast.
+QStringList CommandLine(const char* program, bool gm, bool high, const QString& photo,
+                        const QString& out) {
     QStringList args{QString::fromLatin1(program)};
     if (gm)
         args << QStringLiteral("convert");
-    args << photo << QStringLiteral("-filter") << QStringLiteral("Lanczos")
-         << QStringLiteral("-resize") << QStringLiteral("600x600") << QStringLiteral("-quality")
-         << QStringLiteral("70") << QStringLiteral("-write") << out + QStringLiteral("/L.jpg")
-         << QStringLiteral("-resize") << QStringLiteral("350x325") << QStringLiteral("-write")
-         << out + QStringLiteral("/M.jpg") << QStringLiteral("-resize") << QStringLiteral("100x95")
-         << out + QStringLiteral("/T.jpg");
+    args << photo;
+    const QString resize = high ? QStringLiteral("-resize") : QStringLiteral("-sample");
+    if (high)
+        args << QStringLiteral("-filter") << QStringLiteral("Lanczos");
+    args << resize << QStringLiteral("600x600") << QStringLiteral("-quality") << QStringLiteral("70")
+         << QStringLiteral("-write") << out + QStringLiteral("/L.jpg") << resize
+         << QStringLiteral("350x325") << QStringLiteral("-write") << out + QStringLiteral("/M.jpg")
+         << resize << QStringLiteral("100x95") << out + QStringLiteral("/T.jpg");
     return args;
+}
+
+// Child mode: the eighths libjpeg decodes the photo at in a run of the given mode, as the
+// image library reports the decoded size (8 for a whole decode).
+int PrintDecodeScale(const QString& photo, bool high) {
+    TPictureFormats formats;
+    TImageModule module(formats);
+    if (!MagickLibraryLoaded())
+        return 2;
+    bool progressive = false;
+    const QSize file = TMagickImage::JpegFileSize(photo, &progressive);
+    if (!file.isValid()) {
+        std::printf("8\n");
+        return 0;
+    }
+    const QSize hint =
+        SourceDecodeSize(file, 0, {{600, 600}, {350, 325}, {100, 95}}, high, progressive);
+    TMagickImage image;
+    image.SetDecodeSizeHint(hint);
+    image.LoadFromFile(photo);
+    int eighths = 8;
+    for (int n = 1; n <= 8; ++n)
+        if ((file.width() * n + 7) / 8 == static_cast<int>(image.GetWidth())) {
+            eighths = n;
+            break;
+        }
+    std::printf("%d\n", eighths);
+    return 0;
 }
 
 // Photos of the wallpaper package, and two made from them: a 24-megapixel enlargement and a
@@ -218,13 +255,17 @@ QStringList PreparePhotos(const QString& workFolder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc >= 6 && QByteArray(argv[1]) == "--job") {
+    if (argc >= 7 && QByteArray(argv[1]) == "--job") {
         // The job starts as the program does.
         SetUpImageMemory();
         QCoreApplication app(argc, argv);
         return RunJob(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                       QByteArray(argv[4]), QByteArray(argv[5]).toInt(),
-                      argc >= 7 ? QString::fromLatin1(argv[6]) : QString());
+                      QString::fromLatin1(argv[6]), argc < 8 || QByteArray(argv[7]) != "fast");
+    }
+    if (argc >= 4 && QByteArray(argv[1]) == "--scale") {
+        QCoreApplication app(argc, argv);
+        return PrintDecodeScale(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) != "fast");
     }
     if (argc >= 3 && QByteArray(argv[1]) == "--prepare") {
         QCoreApplication app(argc, argv);
@@ -236,11 +277,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     int runs = 5;
     QString workFolder = QDir::tempPath() + QStringLiteral("/zv-benchmark");
+    QByteArray only;
     for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, QByteArray(argv[i + 1]).toInt());
         if (QByteArray(argv[i]) == "--work")
             workFolder = QString::fromLocal8Bit(argv[i + 1]);
+        if (QByteArray(argv[i]) == "--only")
+            only = argv[i + 1];
     }
     QDir().mkpath(workFolder);
     const QString self = QCoreApplication::applicationFilePath();
@@ -251,150 +295,226 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "No photos under %s: run scripts/setup.sh\n", PhotoFolder);
         return 1;
     }
+    // Progressive copies, made losslessly: the same pictures stored in passes. The JPEG beyond
+    // the library's limits is left out: stored in passes its coefficients alone would take
+    // 600 MB, which the program refuses by design.
+    const QString progressiveFolder = workFolder + QStringLiteral("/progressive");
+    QDir().mkpath(progressiveFolder);
+    QStringList progressive;
+    for (const QString& photo : photos) {
+        if (photo.contains(QLatin1String("beyond-limits")))
+            continue;
+        const QString copy = progressiveFolder + QLatin1Char('/') + QFileInfo(photo).fileName();
+        if (!QFileInfo::exists(copy) &&
+            !RunChild({QStringLiteral("/usr/bin/jpegtran"), QStringLiteral("-progressive"),
+                       QStringLiteral("-copy"), QStringLiteral("all"), QStringLiteral("-outfile"),
+                       copy, photo})
+                 .Ok) {
+            std::fprintf(stderr, "jpegtran failed on %s: run scripts/setup.sh\n",
+                         qPrintable(photo));
+            return 1;
+        }
+        progressive << copy;
+    }
+    // The run decodes up to two images at once besides the one it writes.
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, 2);
 
     QTextStream out(stdout);
     out << "Median wall time per image of " << runs
         << " (ms), and peak memory (MiB). zoravel: a run over a list of the photo " << runs
-        << " times,\nfrom one finished image to the next (the next image is decoded while the "
-           "current one\nis written); alone: the photo processed by itself; full-dec: the run "
-           "without reduced\ndecoding; convert and gm: one command per image.\n\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9  %10\n")
-               .arg(QStringLiteral("photo"), -30)
-               .arg(QStringLiteral("size"), 11)
-               .arg(QStringLiteral("zoravel"), 8)
-               .arg(QStringLiteral("alone"), 8)
-               .arg(QStringLiteral("full-dec"), 8)
-               .arg(QStringLiteral("convert"), 8)
-               .arg(QStringLiteral("gm"), 8)
-               .arg(QStringLiteral("zv/IM"), 6)
-               .arg(QStringLiteral("zv/GM"), 6)
-               .arg(QStringLiteral("MiB zv/alone/full/IM/GM"));
-    std::vector<double> ratiosIM, ratiosGM, psnrs, jpegPsnrs, encoderLosses;
-    double worstPeak = 0;
-    for (const QString& photo : photos) {
-        const QString name = QFileInfo(photo).fileName();
-        const QSize size = QImageReader(photo).size();
-        const QString zvOut = workFolder + QStringLiteral("/zv");
-        const QString fullOut = workFolder + QStringLiteral("/full");
-        const QString imOut = workFolder + QStringLiteral("/im");
-        const QString gmOut = workFolder + QStringLiteral("/gm");
-        for (const QString& f : {zvOut, fullOut, imOut, gmOut})
-            QDir().mkpath(f);
+        << " times, from one\nfinished image to the next; convert and gm: one command per "
+           "image; floor: djpeg at the run's\ndecode scale (eighths) divided by "
+        << cores << " cores.\n";
 
-        struct TMeasure {
-            std::vector<double> Times;
-            double Peak = 0;
-            bool Ok = true;
-        };
-        auto inProcess = [&](const QString& folder, const char* mode, int times = 0,
-                             const QString& format = QStringLiteral("JPG")) {
-            TMeasure m;
-            const TChildResult r =
-                RunChild({self, QStringLiteral("--job"), photo, folder, QString::fromLatin1(mode),
-                          QString::number(times > 0 ? times : runs), format});
-            m.Ok = r.Ok;
-            m.Peak = r.PeakMiB;
-            for (const QByteArray& line : r.Output.split('\n'))
-                if (!line.isEmpty())
-                    m.Times.push_back(line.toDouble());
-            return m;
-        };
-        auto perCommand = [&](const QStringList& args) {
-            TMeasure m;
-            for (int r = 0; r < runs; ++r) {
-                const TChildResult result = RunChild(args);
-                m.Ok = m.Ok && result.Ok;
-                m.Times.push_back(result.Milliseconds);
-                m.Peak = std::max(m.Peak, result.PeakMiB);
-            }
-            return m;
-        };
-        const TMeasure zv = inProcess(zvOut, "--reduced");
-        const TMeasure alone = inProcess(zvOut, "--alone");
-        const TMeasure full = inProcess(fullOut, "--full");
-        const TMeasure im = perCommand(CommandLine(ConvertPath, false, photo, imOut));
-        const TMeasure gm = perCommand(CommandLine(GmPath, true, photo, gmOut));
-
-        auto cell = [](const TMeasure& m) {
-            return m.Ok ? QString::number(Median(m.Times), 'f', 0) : QStringLiteral("failed");
-        };
-        auto ratio = [&](const TMeasure& other, std::vector<double>& all) {
-            if (!zv.Ok || !other.Ok)
-                return QStringLiteral("-");
-            const double r = Median(zv.Times) / Median(other.Times);
-            all.push_back(r);
-            return QString::number(r, 'f', 2);
-        };
-        if (zv.Ok)
-            worstPeak = std::max(worstPeak, zv.Peak);
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9  %10\n")
-                   .arg(name.left(30), -30)
-                   .arg(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), 11)
-                   .arg(cell(zv), 8)
-                   .arg(cell(alone), 8)
-                   .arg(cell(full), 8)
-                   .arg(cell(im), 8)
-                   .arg(cell(gm), 8)
-                   .arg(ratio(im, ratiosIM), 6)
-                   .arg(ratio(gm, ratiosGM), 6)
-                   .arg(QStringLiteral("%1/%2/%3/%4/%5")
-                            .arg(zv.Peak, 0, 'f', 0)
-                            .arg(alone.Peak, 0, 'f', 0)
-                            .arg(full.Peak, 0, 'f', 0)
-                            .arg(im.Peak, 0, 'f', 0)
-                            .arg(gm.Peak, 0, 'f', 0));
-        out.flush();
-        // What the reduced decode changes: the JPEG 70 outputs themselves, and the same run
-        // written losslessly, which shows the resampling alone without the encoder's rounding.
-        // Against the full decode's lossless picture, both JPEG outputs show how far the
-        // reduced one is from what the encoder itself keeps.
-        auto comparePsnr = [&](const QString& a, const QString& aExtension, const QString& b,
-                               const QString& bExtension, std::vector<double>& into) {
-            const QString base = QFileInfo(photo).completeBaseName();
-            for (const auto& [folder, prefix] :
-                 {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}}) {
-                const QString rel = QStringLiteral("/Resized Images/") + QLatin1String(folder) +
-                                    QLatin1Char('/') + QLatin1String(prefix) + base;
-                into.push_back(Psnr(QImage(a + rel + aExtension), QImage(b + rel + bExtension)));
-            }
-        };
-        if (zv.Ok && full.Ok) {
-            const QString jpg = QStringLiteral(".jpg");
-            const QString png = QStringLiteral(".png");
-            comparePsnr(zvOut, jpg, fullOut, jpg, jpegPsnrs);
-            const QString zvPng = workFolder + QStringLiteral("/zv-png");
-            const QString fullPng = workFolder + QStringLiteral("/full-png");
-            QDir().mkpath(zvPng);
-            QDir().mkpath(fullPng);
-            // The format by its name: the extension comes from it.
-            const QString lossless = QStringLiteral("PNG");
-            if (inProcess(zvPng, "--reduced", 1, lossless).Ok &&
-                inProcess(fullPng, "--full", 1, lossless).Ok) {
-                comparePsnr(zvPng, png, fullPng, png, psnrs);
-                std::vector<double> reducedKept, fullKept;
-                comparePsnr(zvOut, jpg, fullPng, png, reducedKept);
-                comparePsnr(fullOut, jpg, fullPng, png, fullKept);
-                for (size_t i = 0; i < reducedKept.size() && i < fullKept.size(); ++i)
-                    encoderLosses.push_back(fullKept[i] - reducedKept[i]);
-            }
+    struct TMeasure {
+        std::vector<double> Times;
+        double Peak = 0;
+        bool Ok = true;
+    };
+    auto inProcess = [&](const QString& photo, const QString& folder, const char* mode,
+                         bool high, int times = 0, const QString& format = QStringLiteral("JPG")) {
+        TMeasure m;
+        const TChildResult r = RunChild({self, QStringLiteral("--job"), photo, folder,
+                                         QString::fromLatin1(mode),
+                                         QString::number(times > 0 ? times : runs), format,
+                                         high ? QStringLiteral("high") : QStringLiteral("fast")});
+        m.Ok = r.Ok;
+        m.Peak = r.PeakMiB;
+        for (const QByteArray& line : r.Output.split('\n'))
+            if (!line.isEmpty())
+                m.Times.push_back(line.toDouble());
+        return m;
+    };
+    auto perCommand = [&](const QStringList& args) {
+        TMeasure m;
+        for (int r = 0; r < runs; ++r) {
+            const TChildResult result = RunChild(args);
+            m.Ok = m.Ok && result.Ok;
+            m.Times.push_back(result.Milliseconds);
+            m.Peak = std::max(m.Peak, result.PeakMiB);
+            // A command that takes seconds is timed three times, not `runs`.
+            if (r >= 2 && Median(m.Times) > 5000)
+                break;
         }
-    }
-    auto lowest = [](const std::vector<double>& v) {
-        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+        return m;
     };
     auto worst = [](const std::vector<double>& v) {
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
-    out << "\nRatio to ImageMagick: median " << QString::number(Median(ratiosIM), 'f', 2)
-        << ", worst " << QString::number(worst(ratiosIM), 'f', 2)
-        << "\nRatio to GraphicsMagick: median " << QString::number(Median(ratiosGM), 'f', 2)
-        << ", worst " << QString::number(worst(ratiosGM), 'f', 2)
-        << "\nPeak memory of the image job: " << QString::number(worstPeak, 'f', 0) << " MiB"
-        << "\nLowest PSNR of reduced against full decoding, lossless outputs: "
-        << QString::number(lowest(psnrs), 'f', 1)
-        << " dB, JPEG 70 outputs: " << QString::number(lowest(jpegPsnrs), 'f', 1) << " dB"
-        << "\nJPEG 70 outputs against the full decode's lossless picture: reduced decoding "
-           "loses at most "
-        << QString::number(worst(encoderLosses), 'f', 2) << " dB against full decoding\n";
+    auto lowest = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    };
+
+    struct TSet {
+        const char* Name;
+        QStringList Photos;
+    };
+    const TSet sets[] = {{"as stored", photos}, {"progressive copies", progressive}};
+    double worstPeak = 0;
+    for (const TSet& set : sets) {
+        for (bool high : {true, false}) {
+            const char* modeName = high ? "high quality" : "fast";
+            if (!only.isEmpty() && !(QByteArray(set.Name) + " " + modeName).contains(only))
+                continue;
+            out << "\n### " << set.Name << ", " << modeName << " (" << (high ? "-resize" : "-sample")
+                << ")\n\n";
+            out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
+                       .arg(QStringLiteral("photo"), QStringLiteral("size"),
+                            QStringLiteral("scale"), QStringLiteral("zoravel"),
+                            QStringLiteral("floor"), QStringLiteral("convert"),
+                            QStringLiteral("gm"), QStringLiteral("zv/IM"), QStringLiteral("zv/GM"),
+                            QStringLiteral("zv/floor"))
+                       .arg(QStringLiteral("peak MiB zv/IM/GM"));
+            out << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+            out.flush();
+            std::vector<double> ratiosIM, ratiosGM, ratiosFloor;
+            for (const QString& photo : set.Photos) {
+                const QString name = QFileInfo(photo).fileName();
+                const QSize size = QImageReader(photo).size();
+                const QString zvOut = workFolder + QStringLiteral("/zv");
+                const QString imOut = workFolder + QStringLiteral("/im");
+                const QString gmOut = workFolder + QStringLiteral("/gm");
+                for (const QString& f : {zvOut, imOut, gmOut})
+                    QDir().mkpath(f);
+                const TMeasure zv = inProcess(photo, zvOut, "--reduced", high);
+                const TMeasure im = perCommand(CommandLine(ConvertPath, false, high, photo, imOut));
+                const TMeasure gm = perCommand(CommandLine(GmPath, true, high, photo, gmOut));
+                const int eighths = RunChild({self, QStringLiteral("--scale"), photo,
+                                              high ? QStringLiteral("high") : QStringLiteral("fast")})
+                                        .Output.trimmed()
+                                        .toInt();
+                const TMeasure djpeg = perCommand(
+                    {QStringLiteral("/usr/bin/djpeg"), QStringLiteral("-scale"),
+                     QStringLiteral("%1/8").arg(std::max(1, eighths)), QStringLiteral("-outfile"),
+                     QStringLiteral("/dev/null"), photo});
+                const double floor = Median(djpeg.Times) / cores;
+
+                auto cell = [](const TMeasure& m) {
+                    return m.Ok ? QString::number(Median(m.Times), 'f', 0)
+                                : QStringLiteral("failed");
+                };
+                auto ratio = [&](bool ok, double other, std::vector<double>& all) {
+                    if (!zv.Ok || !ok || other <= 0)
+                        return QStringLiteral("-");
+                    const double r = Median(zv.Times) / other;
+                    all.push_back(r);
+                    return QString::number(r, 'f', 2);
+                };
+                if (zv.Ok)
+                    worstPeak = std::max(worstPeak, zv.Peak);
+                out << QStringLiteral("| %1 | %2 | %3/8 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
+                           .arg(name.left(30), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
+                           .arg(eighths)
+                           .arg(cell(zv), djpeg.Ok ? QString::number(floor, 'f', 0) : QStringLiteral("failed"),
+                                cell(im), cell(gm), ratio(im.Ok, Median(im.Times), ratiosIM),
+                                ratio(gm.Ok, Median(gm.Times), ratiosGM),
+                                ratio(djpeg.Ok, floor, ratiosFloor))
+                           .arg(QStringLiteral("%1/%2/%3")
+                                    .arg(zv.Peak, 0, 'f', 0)
+                                    .arg(im.Peak, 0, 'f', 0)
+                                    .arg(gm.Peak, 0, 'f', 0));
+                out.flush();
+            }
+            out << "\n" << set.Name << ", " << modeName << ": zv/IM median "
+                << QString::number(Median(ratiosIM), 'f', 2) << ", worst "
+                << QString::number(worst(ratiosIM), 'f', 2) << "; zv/GM median "
+                << QString::number(Median(ratiosGM), 'f', 2) << ", worst "
+                << QString::number(worst(ratiosGM), 'f', 2) << "; zv/floor median "
+                << QString::number(Median(ratiosFloor), 'f', 2) << ", worst "
+                << QString::number(worst(ratiosFloor), 'f', 2) << "\n";
+            out.flush();
+        }
+    }
+    out << "\nPeak memory of the image job: " << QString::number(worstPeak, 'f', 0) << " MiB\n";
+    if (!only.isEmpty() && !QByteArray("psnr").contains(only))
+        return 0;
+
+    // What the reduced decodes change, on lossless outputs (PNG) and on the JPEG 70 outputs.
+    // High quality: reduced against full decoding. Fast: the sampled outputs of the reduced and
+    // of the full decode, each against the Lanczos picture of the full decode.
+    std::vector<double> psnrs, jpegPsnrs, encoderLosses, sampledReduced, sampledFull,
+        sampledGain;
+    for (const QString& photo : photos) {
+        const QString base = QFileInfo(photo).completeBaseName();
+        auto outputs = [&](const QString& folder, const QString& extension) {
+            QList<QImage> images;
+            for (const auto& [size, prefix] :
+                 {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}})
+                images << QImage(folder + QStringLiteral("/Resized Images/") +
+                                 QLatin1String(size) + QLatin1Char('/') + QLatin1String(prefix) +
+                                 base + extension);
+            return images;
+        };
+        const QString jpg = QStringLiteral(".jpg");
+        const QString png = QStringLiteral(".png");
+        const QString lossless = QStringLiteral("PNG");
+        QMap<QString, QList<QImage>> made;
+        bool ok = true;
+        for (const auto& [key, mode, high, format] :
+             {std::tuple{"reduced-jpg", "--reduced", true, "JPG"},
+              {"full-jpg", "--full", true, "JPG"},
+              {"reduced-png", "--reduced", true, "PNG"},
+              {"full-png", "--full", true, "PNG"},
+              {"sampled-reduced-png", "--reduced", false, "PNG"},
+              {"sampled-full-png", "--full", false, "PNG"}}) {
+            const QString folder = workFolder + QStringLiteral("/psnr-") + QLatin1String(key);
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            ok = ok && inProcess(photo, folder, mode, high, 1, QLatin1String(format)).Ok;
+            made[QLatin1String(key)] =
+                outputs(folder, QLatin1String(format) == lossless ? png : jpg);
+        }
+        if (!ok)
+            continue; // the beyond-limits JPEG has no full decode
+        for (int i = 0; i < 3; ++i) {
+            const QImage& reference = made[QStringLiteral("full-png")][i];
+            psnrs.push_back(Psnr(made[QStringLiteral("reduced-png")][i], reference));
+            jpegPsnrs.push_back(
+                Psnr(made[QStringLiteral("reduced-jpg")][i], made[QStringLiteral("full-jpg")][i]));
+            encoderLosses.push_back(Psnr(made[QStringLiteral("full-jpg")][i], reference) -
+                                    Psnr(made[QStringLiteral("reduced-jpg")][i], reference));
+            const double reducedPsnr = Psnr(made[QStringLiteral("sampled-reduced-png")][i], reference);
+            const double fullPsnr = Psnr(made[QStringLiteral("sampled-full-png")][i], reference);
+            sampledReduced.push_back(reducedPsnr);
+            sampledFull.push_back(fullPsnr);
+            sampledGain.push_back(reducedPsnr - fullPsnr);
+        }
+    }
+    out << "\nHigh quality, reduced against full decoding: lowest PSNR "
+        << QString::number(lowest(psnrs), 'f', 1) << " dB on lossless outputs, "
+        << QString::number(lowest(jpegPsnrs), 'f', 1)
+        << " dB on JPEG 70 outputs; against the full decode's lossless picture a reduced "
+           "decode's JPEG 70 output loses at most "
+        << QString::number(worst(encoderLosses), 'f', 2) << " dB"
+        << "\nFast, against the Lanczos picture of the full decode: sampling the reduced decode "
+        << QString::number(lowest(sampledReduced), 'f', 1) << " to "
+        << QString::number(worst(sampledReduced), 'f', 1)
+        << " dB (median " << QString::number(Median(sampledReduced), 'f', 1)
+        << "), sampling the full decode " << QString::number(lowest(sampledFull), 'f', 1)
+        << " to " << QString::number(worst(sampledFull), 'f', 1) << " dB (median "
+        << QString::number(Median(sampledFull), 'f', 1)
+        << "); the reduced decode's gain per output: lowest "
+        << QString::number(lowest(sampledGain), 'f', 1) << " dB, median "
+        << QString::number(Median(sampledGain), 'f', 1) << " dB\n";
     return 0;
 }

@@ -611,12 +611,12 @@ void TMagickImage::SetDecodeSizeHint(const QSize& size) {
     ZV_EXTRA(SetImageOption)(FOptions.get(), "jpeg:size", geometry.constData());
 }
 
-bool TMagickImage::SaveToFile(const QString& fileName) {
+QByteArray TMagickImage::Encode(const QString& fileName) const {
     Image* first = GetImage(0);
     if (!FOptions || !first)
-        return false;
-    // Encoded in memory and written whole: the library never sees the output name, so
-    // brackets or percent signs in it are taken literally, and a failed encode leaves no file.
+        return {};
+    // Encoded in memory: the library never sees the output name, so brackets or percent signs
+    // in it are taken literally.
     QString format = Format();
     if (format.isEmpty())
         format = QFileInfo(fileName).suffix().toUpper();
@@ -627,7 +627,7 @@ bool TMagickImage::SaveToFile(const QString& fileName) {
     {
         const TImageInfoOwner writeOptions(ZV_CALL(CloneImageInfo)(FOptions.get()));
         if (!writeOptions)
-            return false;
+            return {};
         CopyText(writeOptions->filename, sizeof(writeOptions->filename),
                  (format + QLatin1Char(':')).toLatin1());
         writeOptions->adjoin = MagickFalse;
@@ -636,13 +636,17 @@ bool TMagickImage::SaveToFile(const QString& fileName) {
         bytes.reset(ZV_CALL(ImageToBlob)(writeOptions.get(), first, &length, exception));
     }
     if (!bytes)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.get()), static_cast<qsizetype>(length));
+}
+
+bool TMagickImage::SaveToFile(const QString& fileName) {
+    // Written whole: a failed encode leaves no file.
+    const QByteArray bytes = Encode(fileName);
+    if (bytes.isEmpty())
         return false;
     QSaveFile file(fileName);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(reinterpret_cast<const char*>(bytes.get()),
-                                    static_cast<qint64>(length)) == static_cast<qint64>(length);
-    bytes.reset();
-    return written && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 void TMagickImage::LoadFromStream(QIODevice& stream) {

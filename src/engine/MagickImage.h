@@ -109,6 +109,9 @@ public:
     void SetDecodeSizeHint(const QSize& size);
     // Writes the first frame; true when the file was written.
     bool SaveToFile(const QString& fileName) override;
+    // The first frame encoded in the set format, or else in the one `fileName`'s extension
+    // names; empty when the library encoded nothing.
+    QByteArray Encode(const QString& fileName = {}) const;
     void LoadFromStream(QIODevice& stream) override;
     void SaveToStream(QIODevice& stream) override;
 

@@ -16,6 +16,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 
 QSize FitToBox(int width, int height, int boxWidth, int boxHeight) {
     if (width <= 0 || height <= 0)
@@ -92,11 +93,12 @@ QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint) {
     return {(fileSize.width() * eighths + 7) / 8, (fileSize.height() * eighths + 7) / 8};
 }
 
-QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
+QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest, bool progressive) {
     // libjpeg's halving is a clean 2:1 low-pass, so half the file serves any output it still
     // holds. Its smaller scales show their blocks unless the filter shrinks them twice more,
-    // so they are taken only for files whose half would still be large.
-    constexpr qint64 ComfortableArea = 16'000'000;
+    // so they are taken only for files whose half would still be large, or that are stored in
+    // passes, whose decoding holds the whole file's coefficients besides the pixels.
+    const qint64 ComfortableArea = progressive ? 0 : 16'000'000;
     QSize chosen;
     for (int divisor : {2, 4, 8}) {
         const QSize hint = DivisorHint(fileSize, divisor);
@@ -127,7 +129,7 @@ QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
 }
 
 QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
-                       bool filtered) {
+                       bool filtered, bool progressive) {
     if (!fileSize.isValid())
         return {};
     // The outputs are fitted to the picture as seen; libjpeg reduces it as stored.
@@ -137,7 +139,7 @@ QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize
         largest =
             largest.expandedTo(FitToBox(seen.width(), seen.height(), box.width(), box.height()));
     const QSize reduced =
-        filtered ? ReducedDecodeSize(seen, largest) : SampledDecodeSize(seen, largest);
+        filtered ? ReducedDecodeSize(seen, largest, progressive) : SampledDecodeSize(seen, largest);
     return reduced.isValid() ? OrientedSize(reduced, orientation) : QSize();
 }
 
@@ -163,7 +165,7 @@ QSize TImageThread::DecodeHint(const TSourceHeader& header, const TSourceLoad& l
     if (!header.FileSize.isValid() || !load.Reduce)
         return {};
     return SourceDecodeSize(header.FileSize, load.AutoOrient ? header.Orientation : 0, load.Boxes,
-                            load.Filtered);
+                            load.Filtered, header.Progressive);
 }
 
 qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourcePath,
@@ -196,12 +198,28 @@ QSize TImageThread::LoadSourceImage(TMagickImage& image, const QString& sourcePa
                                      : QSize(image.GetWidth(), image.GetHeight());
 }
 
+// What preparing an image leaves for its writing: every size due, encoded, in size order.
+struct TImageThread::TPrepared {
+    struct TOutput {
+        int SizeIndex = 0;
+        // Empty when the library encoded nothing.
+        QByteArray Bytes;
+    };
+    QList<TOutput> Outputs;
+    // The file gave no picture.
+    std::exception_ptr LoadError;
+    // Making the sizes failed once the picture was loaded.
+    std::exception_ptr Error;
+};
+
 void TImageThread::ProcessImage(const QString& sourcePath) {
-    FSourceSize = LoadSourceImage(*FSource, sourcePath, ReadSourceHeader(sourcePath), SourceLoad());
-    ProcessLoadedImage(sourcePath);
+    std::optional<TMagickImage> own;
+    TMagickImage& source = FSource ? *FSource : own.emplace();
+    WriteImage(sourcePath,
+               PrepareImage(source, sourcePath, ReadSourceHeader(sourcePath), SourceLoad(), FWatermark));
 }
 
-bool TImageThread::CanCascade() const {
+bool TImageThread::CanCascade(const QSize& sourceSize) const {
     if (FFlags & RunDecorationFlags)
         return false;
     if (!(FFlags & RunFit))
@@ -213,7 +231,7 @@ bool TImageThread::CanCascade() const {
         if (!SizeDue(sizeIndex))
             continue;
         const QSize box = SizeBox(FSettings, sizeIndex);
-        const QSize from = previous.isValid() ? previous : FSourceSize;
+        const QSize from = previous.isValid() ? previous : sourceSize;
         const QSize next = FitToBox(from.width(), from.height(), box.width(), box.height());
         if (previous.isValid() &&
             (next.width() > previous.width() || next.height() > previous.height()))
@@ -223,14 +241,51 @@ bool TImageThread::CanCascade() const {
     return true;
 }
 
-void TImageThread::ProcessLoadedImage(const QString& sourcePath) {
-    FSourceFitted = false;
-    FCascade = CanCascade();
+TImageThread::TPrepared TImageThread::PrepareImage(TMagickImage& source, const QString& sourcePath,
+                                                   const TSourceHeader& header,
+                                                   const TSourceLoad& load,
+                                                   const TMagickImage* watermark) const {
+    TPrepared prepared;
+    QSize sourceSize;
+    try {
+        sourceSize = LoadSourceImage(source, sourcePath, header, load);
+    } catch (...) {
+        prepared.LoadError = std::current_exception();
+        source.Clear();
+        return prepared;
+    }
+    try {
+        const bool cascade = CanCascade(sourceSize);
+        bool sourceFitted = false;
+        for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
+            if (SizeDue(sizeIndex))
+                prepared.Outputs.append({sizeIndex, PrepareSize(source, sourceSize, cascade,
+                                                                sourceFitted, sizeIndex, watermark)});
+    } catch (...) {
+        prepared.Error = std::current_exception();
+    }
+    source.Clear();
+    return prepared;
+}
+
+void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepared) {
+    if (prepared.LoadError)
+        std::rethrow_exception(prepared.LoadError);
+    if (prepared.Error)
+        std::rethrow_exception(prepared.Error);
     int unwritten = 0;
-    for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
-        if (SizeDue(sizeIndex) &&
-            !ProcessSize(sourcePath, sizeIndex, FSettings.EMAIL_DIMENSION == sizeIndex))
+    for (const TPrepared::TOutput& output : prepared.Outputs) {
+        bool written = false;
+        const QString path = SaveOutputFile(output.Bytes, FSettings, sourcePath, output.SizeIndex,
+                                            FFlags & RunScreenSaver, &written);
+        if (!written || path.isEmpty()) {
             ++unwritten;
+            continue;
+        }
+        if (FSettings.EMAIL_DIMENSION == output.SizeIndex)
+            FAttachments.append(path);
+        ++FWrittenSizes;
+    }
     // A size that left no file is a failure of the image, not a silent success.
     if (unwritten > 0)
         throw EWriteFailure(QStringLiteral("Unable to write %1 output file(s) for %2")
@@ -250,32 +305,34 @@ void TImageThread::PrepareMetadata(TMagickImage& image) const {
         image.ConvertToSRGB();
 }
 
-bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool collect) {
+QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSize, bool cascade,
+                                     bool& sourceFitted, int sizeIndex,
+                                     const TMagickImage* watermark) const {
     const QSize box = SizeBox(FSettings, sizeIndex);
 
     // Decorations start every size from a copy so that they never accumulate; without them
     // the sizes cascade from one another.
     std::unique_ptr<TMagickImage> copy;
-    TMagickImage* work = FSource;
-    if (!FCascade) {
+    TMagickImage* work = &source;
+    if (!cascade) {
         copy = std::make_unique<TMagickImage>();
-        copy->Assign(*FSource);
+        copy->Assign(source);
         work = copy.get();
     }
 
     if (FFlags & RunFit) {
         // Until the source itself has been fitted, fit from its size in the file.
         const QSize from =
-            (copy || !FSourceFitted) ? FSourceSize : QSize(work->GetWidth(), work->GetHeight());
+            (copy || !sourceFitted) ? sourceSize : QSize(work->GetWidth(), work->GetHeight());
         const QSize size = FitToBox(from.width(), from.height(), box.width(), box.height());
         work->Resize(size.width(), size.height(),
                      FSettings.RQ_HIGH ? TMagickImage::FilterMethod : TMagickImage::SampleMethod,
                      TMagickImage::LanczosFilter, 1.0);
         if (!copy)
-            FSourceFitted = true;
+            sourceFitted = true;
     }
-    if ((FFlags & RunWatermark) && FWatermark)
-        work->Composite(*FWatermark, QPoint(FSettings.WATERMARK_X, FSettings.WATERMARK_Y),
+    if ((FFlags & RunWatermark) && watermark)
+        work->Composite(*watermark, QPoint(FSettings.WATERMARK_X, FSettings.WATERMARK_Y),
                         FSettings.WATERMARK_OPERATOR);
     if (FFlags & RunAnnotation)
         work->Annotate(FSettings.ANNOTATION_TEXT,
@@ -293,27 +350,20 @@ bool TImageThread::ProcessSize(const QString& sourcePath, int sizeIndex, bool co
     const QString format = work->Format();
     if ((format == QLatin1String("JPG") || format == QLatin1String("JPEG")) && work->HasAlpha())
         work->Flatten(0xFFFFFF);
-
-    bool written = false;
-    const QString path =
-        SaveOutputImage(*work, FSettings, sourcePath, sizeIndex, FFlags & RunScreenSaver, &written);
-    if (!written || path.isEmpty())
-        return false;
-    if (collect)
-        FAttachments.append(path);
-    ++FWrittenSizes;
-    return true;
+    return work->Encode();
 }
 
-// An image loading on a thread of its own, for the entry it was started for.
-struct TImageThread::TLoadAhead {
+// An image being prepared on a thread of its own, for the entry it was started for.
+struct TImageThread::TPrepareAhead {
     QString Path;
     TSourceLoad Options;
-    // What it holds while it loads, as its header tells.
+    // What it holds at most while it is prepared, as its header tells.
     qint64 Bytes = 0;
-    std::unique_ptr<TMagickImage> Image;
-    // Declared after the image it fills: dropping the load waits for it before the image goes.
-    std::future<QSize> Result;
+    std::unique_ptr<TMagickImage> Source;
+    // The thread's own reference to the watermark.
+    std::unique_ptr<TMagickImage> Watermark;
+    // Declared last: dropping it waits for the thread before the images go.
+    std::future<TPrepared> Result;
 };
 
 TRunResult TImageThread::Run(TRunHost& host) {
@@ -328,112 +378,96 @@ TRunResult TImageThread::Run(TRunHost& host) {
         host.LeaveRunningState();
     };
     try {
-        if (!FSource) {
-            FOwnedSource = std::make_unique<TMagickImage>();
-            FSource = FOwnedSource.get();
-        }
+        // Without the image library no run can start.
+        TMagickImage probe;
         if (FFlags & RunScreenSaver) {
             FSettings.OUTPUT_FOLDER = host.ScreenSaverFolder();
             FSettings.OUTPUT_FORMAT = QStringLiteral("JPG");
         }
-        // The images after this one are decoded on threads of their own while it is resized
-        // and written: two at once keep both cores busy for photos whose decoding outweighs
-        // the rest. Every image held or loading must fit the budget.
-        constexpr qint64 LoadAheadBudget = 128ll << 20;
-        constexpr int MaxLoadsAhead = 2;
-        // In list order, entry i + 1 of the list for load i; declared after nothing it uses,
-        // so that a Stop leaving loads in flight waits for them here.
-        std::deque<TLoadAhead> ahead;
+        // Images are loaded, resized and encoded on threads of their own, two at once to keep
+        // both cores busy, and written here in the list's order. What they hold must fit the
+        // budget; the first is prepared whatever it takes.
+        constexpr qint64 PrepareBudget = 128ll << 20;
+        constexpr int MaxPrepared = 2;
+        // queue[i] is for the entry firstIndex + i of the list.
+        std::deque<TPrepareAhead> queue;
+        const bool decorated = FFlags & RunDecorationFlags;
+        auto topUp = [&](int firstIndex, const TSourceLoad& load) {
+            qint64 committed = 0;
+            for (const TPrepareAhead& pending : queue)
+                committed += pending.Bytes;
+            while (static_cast<int>(queue.size()) < MaxPrepared &&
+                   firstIndex + static_cast<int>(queue.size()) < host.EntryCount()) {
+                const QString path = host.EntryPath(firstIndex + static_cast<int>(queue.size()));
+                TSourceHeader header;
+                try {
+                    header = ReadSourceHeader(path);
+                } catch (const std::exception&) {
+                    // Its load tells what is wrong with it, in its turn.
+                }
+                qint64 bytes = LoadBytes(header, path, load);
+                // Decorations work on a copy of the loaded picture.
+                if (bytes > 0 && decorated)
+                    bytes *= 2;
+                // The list's order is kept: a file that does not fit now waits, and the ones
+                // after it with it.
+                if (!queue.empty() && (bytes < 0 || committed + bytes > PrepareBudget))
+                    break;
+                committed += std::max<qint64>(bytes, 0);
+                TPrepareAhead& next = queue.emplace_back();
+                next.Path = path;
+                next.Options = load;
+                next.Bytes = bytes;
+                next.Source = std::make_unique<TMagickImage>();
+                if (FWatermark) {
+                    next.Watermark = std::make_unique<TMagickImage>();
+                    next.Watermark->Assign(*FWatermark);
+                }
+                next.Result = std::async(std::launch::async, [this, &next, header, load] {
+                    return PrepareImage(*next.Source, next.Path, header, load,
+                                        next.Watermark.get());
+                });
+            }
+        };
         int processed = 0;
         while (host.EntryCount() > 0 && !host.StopRequested()) {
             host.SelectFirstEntry();
             const QString path = host.FirstEntryPath();
             const TSourceLoad load = SourceLoad();
-            // A load is used only for the file and the options it was made for; the list may
-            // have changed meanwhile, and every load from the first that does not match is
+            // An image is used only for the entry and the options it was prepared for; the list
+            // may have changed meanwhile, and every one from the first that does not match is
             // dropped together with its error, which belongs to no image of this turn.
-            for (size_t i = 0; i < ahead.size(); ++i)
-                if (ahead[i].Path != host.EntryPath(static_cast<int>(i)) ||
-                    !(ahead[i].Options == load)) {
-                    ahead.erase(ahead.begin() + static_cast<std::ptrdiff_t>(i), ahead.end());
+            for (size_t i = 0; i < queue.size(); ++i)
+                if (queue[i].Path != host.EntryPath(static_cast<int>(i)) ||
+                    !(queue[i].Options == load)) {
+                    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i), queue.end());
                     break;
                 }
-            bool loaded = false;
-            std::exception_ptr loadError;
-            if (!ahead.empty()) {
-                try {
-                    FSourceSize = ahead.front().Result.get();
-                } catch (...) {
-                    loadError = std::current_exception();
-                }
-                loaded = true;
-                FSource->Swap(*ahead.front().Image);
-                ahead.pop_front();
-            }
-            try {
-                if (!loaded)
-                    FSourceSize = LoadSourceImage(*FSource, path, ReadSourceHeader(path), load);
-            } catch (const std::exception&) {
-                loadError = std::current_exception();
-            }
-            // What the image in hand keeps while it is processed: its frames' pixels.
-            qint64 committed = static_cast<qint64>(FSource->GetWidth()) * FSource->GetHeight() *
-                               PixelBytes * std::max(1, FSource->ImageCount());
-            for (const TLoadAhead& pending : ahead)
-                committed += pending.Bytes;
-            while (static_cast<int>(ahead.size()) < MaxLoadsAhead &&
-                   static_cast<int>(ahead.size()) + 1 < host.EntryCount()) {
-                const QString candidate = host.EntryPath(static_cast<int>(ahead.size()) + 1);
-                TSourceHeader header;
-                try {
-                    header = ReadSourceHeader(candidate);
-                } catch (const std::exception&) {
-                    // A file whose header cannot be read is loaded when its turn comes.
-                    break;
-                }
-                const qint64 bytes = LoadBytes(header, candidate, load);
-                // The list's order is kept: a file that does not fit now waits, and the
-                // ones after it with it.
-                if (bytes < 0 || committed + bytes > LoadAheadBudget)
-                    break;
-                committed += bytes;
-                TLoadAhead& next = ahead.emplace_back();
-                next.Path = candidate;
-                next.Options = load;
-                next.Bytes = bytes;
-                next.Image = std::make_unique<TMagickImage>();
-                next.Result = std::async(std::launch::async,
-                                         [image = next.Image.get(), candidate, header, load] {
-                                             return LoadSourceImage(*image, candidate, header, load);
-                                         });
-            }
+            topUp(0, load);
+            TPrepared prepared = queue.front().Result.get();
+            queue.pop_front();
+            // The next images start before this one is written.
+            topUp(1, load);
             const int writtenBefore = FWrittenSizes;
             try {
-                if (loadError)
-                    std::rethrow_exception(loadError);
-                ProcessLoadedImage(path);
+                WriteImage(path, prepared);
             } catch (const EWriteFailure&) {
                 result.Failures.append({path, WriteFailureReason(FSettings.OUTPUT_FOLDER)});
             } catch (const std::exception& error) {
-                result.Failures.append({path, loadError ? ReadFailureReason(path)
-                                                        : QString::fromLocal8Bit(error.what())});
+                result.Failures.append({path, prepared.LoadError
+                                                  ? ReadFailureReason(path)
+                                                  : QString::fromLocal8Bit(error.what())});
             }
             if (FWrittenSizes > writtenBefore)
                 ++result.Written;
             host.ShowRunProgress(++processed, Total);
             host.DeleteFirstEntry();
             host.ProcessPendingEvents();
-            FSource->Clear();
         }
     } catch (...) {
         // Without the image library no run can start; the window goes back to idle all the same.
-        FOwnedSource.reset();
         leave();
         throw;
-    }
-    if (FOwnedSource) {
-        FSource = nullptr;
-        FOwnedSource.reset();
     }
     leave();
     result.Attachments = FAttachments;

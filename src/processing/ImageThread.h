@@ -53,13 +53,15 @@ struct TRunResult {
 };
 
 // The image job of one run: turns one source image into every size due for it, and runs the
-// loop over the host's list. It owns only the source image it creates for a run.
+// loop over the host's list, preparing the images on threads of their own and writing them
+// in the list's order.
 class TImageThread {
 public:
     // The job works on its own copy of the settings, taken now, with every value inside its
     // editors' range: the window and its options stay live during a run, and a run's own
     // overrides must never reach the user's record.
-    // `source` is the image every file is loaded into; none lets Run create its own.
+    // `source` is the image ProcessImage loads a file into (left empty afterwards); with none
+    // it uses its own. A run's images each have their own.
     TImageThread(quint8 flags, const TSettings& settings, TMagickImage* source,
                  const TMagickImage* watermark);
     ~TImageThread();
@@ -87,12 +89,11 @@ public:
     const QStringList& Attachments() const { return FAttachments; }
 
 private:
-    // Produces one size from the source image; false when no file was written.
-    bool ProcessSize(const QString& sourcePath, int sizeIndex, bool collect);
     bool SizeDue(int sizeIndex) const;
     // Without decorations, sizes that shrink one after another are made each from the one
-    // before, which is faster.
-    bool CanCascade() const;
+    // before, which is faster. `sourceSize` is the source's size as the file holds it (a
+    // reduced decode does not change it), as seen once upright.
+    bool CanCascade(const QSize& sourceSize) const;
 
     // What loading a source needs of the settings, copied so that a load can run on another
     // thread while the window (and its settings) stay live.
@@ -124,24 +125,26 @@ private:
                                  const TSourceHeader& header, const TSourceLoad& load);
     // What is done to an output's metadata before it is written.
     void PrepareMetadata(TMagickImage& image) const;
-    // Produces every size due from the loaded source.
-    void ProcessLoadedImage(const QString& sourcePath);
-    struct TLoadAhead;
+    struct TPrepared;
+    struct TPrepareAhead;
+    // Loads the file into `source` and encodes every size due, leaving `source` empty. Keeps
+    // its errors rather than throwing them. Touches no member: runs on any thread.
+    TPrepared PrepareImage(TMagickImage& source, const QString& sourcePath,
+                           const TSourceHeader& header, const TSourceLoad& load,
+                           const TMagickImage* watermark) const;
+    // One size from the loaded source, encoded; empty when the library encoded nothing.
+    QByteArray PrepareSize(TMagickImage& source, const QSize& sourceSize, bool cascade,
+                           bool& sourceFitted, int sizeIndex, const TMagickImage* watermark) const;
+    // Writes a prepared image's files. Throws its errors, and when a size left no file.
+    void WriteImage(const QString& sourcePath, const TPrepared& prepared);
 
     quint8 FFlags;
     TSettings FSettings;
     TMagickImage* FSource;
-    std::unique_ptr<TMagickImage> FOwnedSource;
     const TMagickImage* FWatermark;
     QStringList FAttachments;
     // Every size written so far.
     int FWrittenSizes = 0;
-    // The source's size as the file holds it, which a reduced decode does not change; as seen
-    // once turned upright.
-    QSize FSourceSize;
-    bool FSourceFitted = false;
-    // The sizes are made one from another rather than each from the source.
-    bool FCascade = true;
 };
 
 // The size a JPEG of fileSize is decoded at when the decoder is given `hint` (the image
@@ -150,9 +153,10 @@ QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint);
 
 // The hint a JPEG of fileSize is decoded with when its largest output is `largest` and the
 // outputs are resized with a filter: half the file's size when that still holds the largest
-// output, less only for files so large that half of them would still be a burden and while
-// at least twice the largest output is decoded. Invalid when not even half holds it.
-QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest);
+// output, less only for files so large that half of them would still be a burden (or for
+// progressive ones, any) and while at least twice the largest output is decoded. Invalid when
+// not even half holds it.
+QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest, bool progressive = false);
 
 // The same for outputs that are sampled: the smallest of libjpeg's reductions that still
 // decodes at least the largest output. Invalid when none does.
@@ -162,4 +166,4 @@ QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest);
 // fitted into `boxes`: chosen on the picture as seen, given as stored (as the decoder takes
 // it). Invalid for a whole decode. Pass orientation 0 for a picture that is not turned.
 QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
-                       bool filtered = true);
+                       bool filtered = true, bool progressive = false);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -54,10 +55,11 @@ QString OutputFileName(const TSettings& settings, const QString& sourcePath, int
     return prefix + name;
 }
 
-QString SaveOutputImage(TMagickImage& image, const TSettings& settings, const QString& sourcePath,
-                        int sizeIndex, bool screenSaverMode, bool* written) {
-    if (written)
-        *written = false;
+namespace {
+
+// The path an output of the size goes to, its folders made; empty when one could not be.
+QString OutputPath(const TSettings& settings, const QString& sourcePath, int sizeIndex,
+                   bool screenSaverMode) {
     // The output folder is a text prefix, used as typed.
     QString folder = settings.OUTPUT_FOLDER;
     if (!screenSaverMode)
@@ -72,9 +74,38 @@ QString SaveOutputImage(TMagickImage& image, const TSettings& settings, const QS
         if (!ForceFolder(folder))
             return {};
     }
+    return folder + name;
+}
 
-    const QString result = folder + name;
+} // namespace
+
+QString SaveOutputImage(TMagickImage& image, const TSettings& settings, const QString& sourcePath,
+                        int sizeIndex, bool screenSaverMode, bool* written) {
+    if (written)
+        *written = false;
+    const QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode);
+    if (result.isEmpty())
+        return {};
     const bool saved = image.SaveToFile(result);
+    if (written)
+        *written = saved;
+    return result;
+}
+
+QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
+                       const QString& sourcePath, int sizeIndex, bool screenSaverMode,
+                       bool* written) {
+    if (written)
+        *written = false;
+    const QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode);
+    if (result.isEmpty())
+        return {};
+    if (bytes.isEmpty())
+        return result;
+    // Written whole or not at all: a full disk leaves no broken file.
+    QSaveFile file(result);
+    const bool saved =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (written)
         *written = saved;
     return result;

@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 
+#include <QByteArray>
 #include <QString>
 
 class TMagickImage;
@@ -22,3 +23,7 @@ QString OutputFileName(const TSettings& settings, const QString& sourcePath, int
 // returned even when the image library writes nothing; `written` tells whether a file was.
 QString SaveOutputImage(TMagickImage& image, const TSettings& settings, const QString& sourcePath,
                         int sizeIndex, bool screenSaverMode, bool* written = nullptr);
+// The same for an output already encoded; empty bytes (nothing encoded) write no file.
+QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
+                       const QString& sourcePath, int sizeIndex, bool screenSaverMode,
+                       bool* written = nullptr);

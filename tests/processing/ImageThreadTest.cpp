@@ -71,6 +71,10 @@ TEST(ReducedDecodeSize, HalvesWhileTheOutputFitsAndGoesFurtherOnlyForHugeFiles) 
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ReducedDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
+    // Stored in passes, a file goes as far as twice the output allows whatever its size.
+    EXPECT_EQ(ReducedDecodeSize({6000, 4000}, {600, 400}, true), QSize(1500, 1000));
+    EXPECT_EQ(ReducedDecodeSize({2560, 1600}, {600, 375}, true), QSize(1280, 800));
+    EXPECT_EQ(ReducedDecodeSize({1920, 1200}, {600, 375}, true), QSize(960, 600));
 }
 
 TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput) {
