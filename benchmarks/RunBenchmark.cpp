@@ -197,14 +197,13 @@ int PrintDecodeScale(const QString& photo, bool high) {
     TImageModule module(formats);
     if (!MagickLibraryLoaded())
         return 2;
-    bool progressive = false;
-    const QSize file = TMagickImage::JpegFileSize(photo, &progressive);
+    const QSize file = TMagickImage::JpegFileSize(photo);
     if (!file.isValid()) {
         std::printf("8\n");
         return 0;
     }
     const QSize hint =
-        SourceDecodeSize(file, 0, {{600, 600}, {350, 325}, {100, 95}}, high, progressive);
+        SourceDecodeSize(file, 0, {{600, 600}, {350, 325}, {100, 95}}, high);
     TMagickImage image;
     image.SetDecodeSizeHint(hint);
     image.LoadFromFile(photo);
@@ -320,11 +319,13 @@ int main(int argc, char* argv[]) {
     const int cores = std::clamp(QThread::idealThreadCount(), 1, 2);
 
     QTextStream out(stdout);
-    out << "Median wall time per image of " << runs
-        << " (ms), and peak memory (MiB). zoravel: a run over a list of the photo " << runs
-        << " times, from one\nfinished image to the next; convert and gm: one command per "
-           "image; floor: djpeg at the run's\ndecode scale (eighths) divided by "
-        << cores << " cores.\n";
+    out << "Wall time per image (ms), and peak memory (MiB). zoravel: a run over a list of the "
+           "photo "
+        << runs + 1
+        << " times, from the first\nfinished image to the last, per image; convert, gm: one "
+           "command per image, median of "
+        << runs << ";\nfloor: djpeg at the run's decode scale (eighths), median of " << runs
+        << ", divided by " << cores << " cores.\n";
 
     struct TMeasure {
         std::vector<double> Times;
@@ -336,7 +337,7 @@ int main(int argc, char* argv[]) {
         TMeasure m;
         const TChildResult r = RunChild({self, QStringLiteral("--job"), photo, folder,
                                          QString::fromLatin1(mode),
-                                         QString::number(times > 0 ? times : runs), format,
+                                         QString::number(times > 0 ? times : runs + 1), format,
                                          high ? QStringLiteral("high") : QStringLiteral("fast")});
         m.Ok = r.Ok;
         m.Peak = r.PeakMiB;
@@ -413,10 +414,20 @@ int main(int argc, char* argv[]) {
                     return m.Ok ? QString::number(Median(m.Times), 'f', 0)
                                 : QStringLiteral("failed");
                 };
+                // Images finish in pairs, so the run's time per image is its throughput:
+                // from the first finished image to the last, per image.
+                double zvTime = 0;
+                if (zv.Times.size() > 1) {
+                    for (size_t i = 1; i < zv.Times.size(); ++i)
+                        zvTime += zv.Times[i];
+                    zvTime /= static_cast<double>(zv.Times.size() - 1);
+                } else if (!zv.Times.empty()) {
+                    zvTime = zv.Times.front();
+                }
                 auto ratio = [&](bool ok, double other, std::vector<double>& all) {
                     if (!zv.Ok || !ok || other <= 0)
                         return QStringLiteral("-");
-                    const double r = Median(zv.Times) / other;
+                    const double r = zvTime / other;
                     all.push_back(r);
                     return QString::number(r, 'f', 2);
                 };
@@ -425,7 +436,8 @@ int main(int argc, char* argv[]) {
                 out << QStringLiteral("| %1 | %2 | %3/8 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
                            .arg(name.left(30), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
                            .arg(eighths)
-                           .arg(cell(zv), djpeg.Ok ? QString::number(floor, 'f', 0) : QStringLiteral("failed"),
+                           .arg(zv.Ok ? QString::number(zvTime, 'f', 0) : QStringLiteral("failed"),
+                                djpeg.Ok ? QString::number(floor, 'f', 0) : QStringLiteral("failed"),
                                 cell(im), cell(gm), ratio(im.Ok, Median(im.Times), ratiosIM),
                                 ratio(gm.Ok, Median(gm.Times), ratiosGM),
                                 ratio(djpeg.Ok, floor, ratiosFloor))

@@ -58,6 +58,10 @@ void SetResourceLimits(const TBindingState& s) {
     setLimit(MemoryResource, 256 * MiB);
     setLimit(MapResource, 256 * MiB);
     setLimit(DiskResource, 1024 * MiB);
+    // The program keeps the cores busy with threads of its own (a run prepares two images at
+    // once, the list makes thumbnails on one thread per core); the library's own threads on
+    // top of them only contend: a run took half as long again with them.
+    setLimit(ThreadResource, 1);
 }
 
 TBindingState& Current() {

@@ -93,25 +93,21 @@ QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint) {
     return {(fileSize.width() * eighths + 7) / 8, (fileSize.height() * eighths + 7) / 8};
 }
 
-QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest, bool progressive) {
+QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
     // libjpeg's halving is a clean 2:1 low-pass, so half the file serves any output it still
-    // holds. Its smaller scales show their blocks unless the filter shrinks them twice more,
-    // so they are taken only for files whose half would still be large, or that are stored in
-    // passes, whose decoding holds the whole file's coefficients besides the pixels.
-    const qint64 ComfortableArea = progressive ? 0 : 16'000'000;
-    QSize chosen;
-    for (int divisor : {2, 4, 8}) {
+    // holds. Its smaller scales alias fine detail unless the filter shrinks them by half as
+    // much again; the outputs then stay well above what JPEG encoding itself changes.
+    for (int divisor : {8, 4, 3, 2}) {
         const QSize hint = DivisorHint(fileSize, divisor);
+        if (hint.isEmpty())
+            continue;
         const QSize reduced = JpegDecodedSize(fileSize, hint);
-        const int margin = divisor == 2 ? 1 : 2;
-        if (reduced.width() < margin * largest.width() ||
-            reduced.height() < margin * largest.height())
-            break;
-        chosen = hint;
-        if (static_cast<qint64>(reduced.width()) * reduced.height() <= ComfortableArea)
-            break;
+        const double margin = divisor == 2 ? 1.0 : 1.5;
+        if (reduced.width() >= margin * largest.width() &&
+            reduced.height() >= margin * largest.height())
+            return hint;
     }
-    return chosen;
+    return {};
 }
 
 QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
@@ -129,7 +125,7 @@ QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
 }
 
 QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
-                       bool filtered, bool progressive) {
+                       bool filtered) {
     if (!fileSize.isValid())
         return {};
     // The outputs are fitted to the picture as seen; libjpeg reduces it as stored.
@@ -139,7 +135,7 @@ QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize
         largest =
             largest.expandedTo(FitToBox(seen.width(), seen.height(), box.width(), box.height()));
     const QSize reduced =
-        filtered ? ReducedDecodeSize(seen, largest, progressive) : SampledDecodeSize(seen, largest);
+        filtered ? ReducedDecodeSize(seen, largest) : SampledDecodeSize(seen, largest);
     return reduced.isValid() ? OrientedSize(reduced, orientation) : QSize();
 }
 
@@ -165,7 +161,7 @@ QSize TImageThread::DecodeHint(const TSourceHeader& header, const TSourceLoad& l
     if (!header.FileSize.isValid() || !load.Reduce)
         return {};
     return SourceDecodeSize(header.FileSize, load.AutoOrient ? header.Orientation : 0, load.Boxes,
-                            load.Filtered, header.Progressive);
+                            load.Filtered);
 }
 
 qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourcePath,
@@ -387,7 +383,7 @@ TRunResult TImageThread::Run(TRunHost& host) {
         // Images are loaded, resized and encoded on threads of their own, two at once to keep
         // both cores busy, and written here in the list's order. What they hold must fit the
         // budget; the first is prepared whatever it takes.
-        constexpr qint64 PrepareBudget = 128ll << 20;
+        constexpr qint64 PrepareBudget = 144ll << 20;
         constexpr int MaxPrepared = 2;
         // queue[i] is for the entry firstIndex + i of the list.
         std::deque<TPrepareAhead> queue;

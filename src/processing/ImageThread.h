@@ -152,11 +152,10 @@ private:
 QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint);
 
 // The hint a JPEG of fileSize is decoded with when its largest output is `largest` and the
-// outputs are resized with a filter: half the file's size when that still holds the largest
-// output, less only for files so large that half of them would still be a burden (or for
-// progressive ones, any) and while at least twice the largest output is decoded. Invalid when
-// not even half holds it.
-QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest, bool progressive = false);
+// outputs are resized with a filter: the smallest of libjpeg's reductions that decodes at
+// least the largest output at half size, and at least one and a half times it below half
+// size. Invalid when not even half holds it.
+QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest);
 
 // The same for outputs that are sampled: the smallest of libjpeg's reductions that still
 // decodes at least the largest output. Invalid when none does.
@@ -166,4 +165,4 @@ QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest);
 // fitted into `boxes`: chosen on the picture as seen, given as stored (as the decoder takes
 // it). Invalid for a whole decode. Pass orientation 0 for a picture that is not turned.
 QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
-                       bool filtered = true, bool progressive = false);
+                       bool filtered = true);

@@ -50,31 +50,28 @@ TEST(FitToBox, KeepsTheAspectRatioWithExtendedPrecisionAndHalvesToEven) {
     EXPECT_THROW(FitToBox(0, 0, 100, 95), EZVError);
 }
 
-TEST(ReducedDecodeSize, HalvesWhileTheOutputFitsAndGoesFurtherOnlyForHugeFiles) {
+TEST(ReducedDecodeSize, HalvesWhileTheOutputFitsAndGoesFurtherWithAMargin) {
     struct TCase {
         QSize File;
         QSize Largest;
         QSize Expected;
     };
     const TCase cases[] = {
-        {{2560, 1600}, {600, 375}, {1280, 800}},
-        {{1920, 1200}, {600, 375}, {960, 600}},
-        {{1000, 1000}, {501, 400}, {}}, // half would not hold the output
-        {{6000, 4000}, {600, 400}, {3000, 2000}}, // a 24-megapixel photo: half is enough
+        {{2560, 1600}, {600, 375}, {853, 533}}, // 3/8: 960x600
+        {{1920, 1200}, {600, 375}, {960, 600}}, // 3/8 would decode only 720x450
+        {{1000, 1000}, {501, 400}, {}},         // half would not hold the output
+        {{6000, 4000}, {600, 400}, {1500, 1000}},
         // The hint rounds down: rounded up, the library would take it for no reduction.
-        {{5641, 3173}, {600, 338}, {2820, 1586}},
+        {{5641, 3173}, {600, 338}, {1410, 793}},
         {{20000, 15000}, {600, 450}, {2500, 1875}}, // beyond the library's limits
-        {{20000, 1500}, {600, 45}, {10000, 750}},
+        {{20000, 1500}, {600, 45}, {2500, 187}},
         {{800, 600}, {600, 450}, {}},
-        // A quarter would hold the output, but not twice over.
-        {{20000, 15000}, {3000, 2250}, {10000, 7500}},
+        {{20000, 15000}, {3000, 2250}, {5000, 3750}},
+        {{20000, 15000}, {3400, 2250}, {6666, 5000}}, // 3/8
+        {{20000, 15000}, {5100, 3400}, {10000, 7500}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ReducedDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
-    // Stored in passes, a file goes as far as twice the output allows whatever its size.
-    EXPECT_EQ(ReducedDecodeSize({6000, 4000}, {600, 400}, true), QSize(1500, 1000));
-    EXPECT_EQ(ReducedDecodeSize({2560, 1600}, {600, 375}, true), QSize(1280, 800));
-    EXPECT_EQ(ReducedDecodeSize({1920, 1200}, {600, 375}, true), QSize(960, 600));
 }
 
 TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput) {
@@ -130,8 +127,8 @@ TEST(SourceDecodeSize, IsChosenOnThePictureAsSeenAndGivenAsStored) {
     };
     const QSize file(6000, 4000);
     const TCase cases[] = {
-        {1, {{600, 600}, {350, 325}, {100, 95}}, {3000, 2000}},
-        {6, {{600, 600}, {350, 325}, {100, 95}}, {3000, 2000}},
+        {1, {{600, 600}, {350, 325}, {100, 95}}, {1500, 1000}},
+        {6, {{600, 600}, {350, 325}, {100, 95}}, {1500, 1000}},
         // A wide box: the upright landscape needs the whole file, the portrait does not.
         {1, {{3100, 2100}}, {}},
         {6, {{3100, 2100}}, {3000, 2000}},
@@ -485,14 +482,14 @@ TEST_F(ImageThreadTest, ARotated24MegapixelPhotoDecodesReducedAtItsOrientedSize)
     const QList<QSize> boxes = {SizeBox(FSettings, SizeLarge), SizeBox(FSettings, SizeMedium),
                                 SizeBox(FSettings, SizeThumbnail)};
     const QSize hint = SourceDecodeSize(stored, orientation, boxes);
-    EXPECT_EQ(hint, QSize(3000, 2000));
+    EXPECT_EQ(hint, QSize(1500, 1000));
     {
         TMagickImage image;
         image.SetDecodeSizeHint(hint);
         image.LoadFromFile(path);
-        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(3000, 2000));
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(1500, 1000));
         EXPECT_EQ(image.AutoOrient(), 6);
-        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(2000, 3000));
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(1000, 1500));
     }
 
     // The run itself, filtered (so decoded reduced): upright outputs of the oriented size.
