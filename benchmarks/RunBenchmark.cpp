@@ -466,6 +466,11 @@ int main(int argc, char* argv[]) {
     // of the full decode, each against the Lanczos picture of the full decode.
     std::vector<double> psnrs, jpegPsnrs, encoderLosses, sampledReduced, sampledFull,
         sampledGain;
+    out << "\nPer output (Large, Medium, Thumbnail): high quality, PSNR of the reduced against the "
+           "full decode\n(lossless) / dB its JPEG 70 output loses; fast, PSNR against the "
+           "Lanczos picture when sampling\nthe reduced / the full decode.\n\n"
+           "| photo | L high | L fast | M high | M fast | T high | T fast |\n"
+           "|---|---|---|---|---|---|---|\n";
     for (const QString& photo : photos) {
         const QString base = QFileInfo(photo).completeBaseName();
         auto outputs = [&](const QString& folder, const QString& extension) {
@@ -498,6 +503,7 @@ int main(int argc, char* argv[]) {
         }
         if (!ok)
             continue; // the beyond-limits JPEG has no full decode
+        out << "| " << QFileInfo(photo).fileName();
         for (int i = 0; i < 3; ++i) {
             const QImage& reference = made[QStringLiteral("full-png")][i];
             psnrs.push_back(Psnr(made[QStringLiteral("reduced-png")][i], reference));
@@ -510,7 +516,13 @@ int main(int argc, char* argv[]) {
             sampledReduced.push_back(reducedPsnr);
             sampledFull.push_back(fullPsnr);
             sampledGain.push_back(reducedPsnr - fullPsnr);
+            out << " | " << QString::number(psnrs.back(), 'f', 1) << " / "
+                << QString::number(encoderLosses.back(), 'f', 2) << " | "
+                << QString::number(reducedPsnr, 'f', 1) << " / "
+                << QString::number(fullPsnr, 'f', 1);
         }
+        out << " |\n";
+        out.flush();
     }
     out << "\nHigh quality, reduced against full decoding: lowest PSNR "
         << QString::number(lowest(psnrs), 'f', 1) << " dB on lossless outputs, "

@@ -111,14 +111,16 @@ QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
 }
 
 QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
-    // libjpeg's reduced decode averages each block down, so sampling from it picks from a
-    // smoothed picture: never less faithful than picking from the whole one.
+    // libjpeg's reduced decode averages each block down, so sampling it aliases less than
+    // sampling the whole picture; but the sampler's pick is off by up to half a decoded pixel,
+    // which on a decode near the output's size shifts edges by a whole output pixel. Twice the
+    // output keeps that within half of one.
     for (int divisor : {8, 4, 3, 2}) {
         const QSize hint = DivisorHint(fileSize, divisor);
         if (hint.isEmpty())
             continue;
         const QSize reduced = JpegDecodedSize(fileSize, hint);
-        if (reduced.width() >= largest.width() && reduced.height() >= largest.height())
+        if (reduced.width() >= 2 * largest.width() && reduced.height() >= 2 * largest.height())
             return hint;
     }
     return {};
@@ -166,16 +168,17 @@ QSize TImageThread::DecodeHint(const TSourceHeader& header, const TSourceLoad& l
 
 qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourcePath,
                                const TSourceLoad& load) {
-    // The library's pixels, and while a progressive JPEG decodes, the decoder's coefficients
-    // of the whole file besides.
+    // The library's pixels, the file, which the library maps while it reads it, and while a
+    // progressive JPEG decodes, the decoder's coefficients of the whole file besides.
+    const QFileInfo file(sourcePath);
     const QSize known = header.FileSize.isValid() ? header.FileSize
                         // Only a regular file is opened: a pipe would block the window.
-                        : QFileInfo(sourcePath).isFile() ? QImageReader(sourcePath).size()
-                                                         : QSize();
+                        : file.isFile() ? QImageReader(sourcePath).size()
+                                        : QSize();
     if (!known.isValid())
         return -1;
     const QSize decoded = JpegDecodedSize(known, DecodeHint(header, load));
-    return static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes +
+    return static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes + file.size() +
            (header.Progressive ? header.CoefficientBytes : 0);
 }
 
@@ -383,7 +386,7 @@ TRunResult TImageThread::Run(TRunHost& host) {
         // Images are loaded, resized and encoded on threads of their own, two at once to keep
         // both cores busy, and written here in the list's order. What they hold must fit the
         // budget; the first is prepared whatever it takes.
-        constexpr qint64 PrepareBudget = 144ll << 20;
+        constexpr qint64 PrepareBudget = 112ll << 20;
         constexpr int MaxPrepared = 2;
         // queue[i] is for the entry firstIndex + i of the list.
         std::deque<TPrepareAhead> queue;
