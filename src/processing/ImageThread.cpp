@@ -8,8 +8,12 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <cfenv>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -166,8 +170,9 @@ QSize TImageThread::DecodeHint(const TSourceHeader& header, const TSourceLoad& l
                             load.Filtered);
 }
 
-qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourcePath,
-                               const TSourceLoad& load) {
+TImageThread::TLoadBytes TImageThread::LoadBytes(const TSourceHeader& header,
+                                                 const QString& sourcePath,
+                                                 const TSourceLoad& load) {
     // The library's pixels, the file, which the library maps while it reads it, and while a
     // progressive JPEG decodes, the decoder's coefficients of the whole file besides.
     const QFileInfo file(sourcePath);
@@ -176,10 +181,13 @@ qint64 TImageThread::LoadBytes(const TSourceHeader& header, const QString& sourc
                         : file.isFile() ? QImageReader(sourcePath).size()
                                         : QSize();
     if (!known.isValid())
-        return -1;
+        return {};
     const QSize decoded = JpegDecodedSize(known, DecodeHint(header, load));
-    return static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes + file.size() +
-           (header.Progressive ? header.CoefficientBytes : 0);
+    TLoadBytes bytes;
+    bytes.Held = static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes;
+    bytes.Loading =
+        bytes.Held + file.size() + (header.Progressive ? header.CoefficientBytes : 0);
+    return bytes;
 }
 
 QSize TImageThread::LoadSourceImage(TMagickImage& image, const QString& sourcePath,
@@ -214,8 +222,8 @@ struct TImageThread::TPrepared {
 void TImageThread::ProcessImage(const QString& sourcePath) {
     std::optional<TMagickImage> own;
     TMagickImage& source = FSource ? *FSource : own.emplace();
-    WriteImage(sourcePath,
-               PrepareImage(source, sourcePath, ReadSourceHeader(sourcePath), SourceLoad(), FWatermark));
+    WriteImage(sourcePath, PrepareImage(source, sourcePath, ReadSourceHeader(sourcePath),
+                                        SourceLoad(), FWatermark, {}));
 }
 
 bool TImageThread::CanCascade(const QSize& sourceSize) const {
@@ -243,7 +251,8 @@ bool TImageThread::CanCascade(const QSize& sourceSize) const {
 TImageThread::TPrepared TImageThread::PrepareImage(TMagickImage& source, const QString& sourcePath,
                                                    const TSourceHeader& header,
                                                    const TSourceLoad& load,
-                                                   const TMagickImage* watermark) const {
+                                                   const TMagickImage* watermark,
+                                                   const std::function<void()>& loaded) const {
     TPrepared prepared;
     QSize sourceSize;
     try {
@@ -253,6 +262,8 @@ TImageThread::TPrepared TImageThread::PrepareImage(TMagickImage& source, const Q
         source.Clear();
         return prepared;
     }
+    if (loaded)
+        loaded();
     try {
         const bool cascade = CanCascade(sourceSize);
         bool sourceFitted = false;
@@ -356,8 +367,14 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
 struct TImageThread::TPrepareAhead {
     QString Path;
     TSourceLoad Options;
-    // What it holds at most while it is prepared, as its header tells.
-    qint64 Bytes = 0;
+    // What it holds while it loads, and once loaded, as its header tells.
+    TLoadBytes Bytes;
+    // Where its thread has got to; guarded by the run's stage lock.
+    struct TStage {
+        bool Loaded = false;
+        bool Done = false;
+    };
+    std::unique_ptr<TStage> Stage = std::make_unique<TStage>();
     std::unique_ptr<TMagickImage> Source;
     // The thread's own reference to the watermark.
     std::unique_ptr<TMagickImage> Watermark;
@@ -385,16 +402,25 @@ TRunResult TImageThread::Run(TRunHost& host) {
         }
         // Images are loaded, resized and encoded on threads of their own, two at once to keep
         // both cores busy, and written here in the list's order. What they hold must fit the
-        // budget; the first is prepared whatever it takes.
-        constexpr qint64 PrepareBudget = 112ll << 20;
+        // budget, a loaded picture less than one still decoding; the first is prepared
+        // whatever it takes.
+        constexpr qint64 PrepareBudget = 120ll << 20;
         constexpr int MaxPrepared = 2;
-        // queue[i] is for the entry firstIndex + i of the list.
+        // The threads tell here when a picture is loaded and when it is done.
+        std::mutex stageLock;
+        std::condition_variable stageChanged;
+        bool stageNews = false;
+        // queue[i] is for the entry firstIndex + i of the list. Declared after the lock: a
+        // Stop leaving images in preparation waits for their threads here, first.
         std::deque<TPrepareAhead> queue;
-        const bool decorated = FFlags & RunDecorationFlags;
+        const qint64 copies = (FFlags & RunDecorationFlags) ? 2 : 1;
         auto topUp = [&](int firstIndex, const TSourceLoad& load) {
             qint64 committed = 0;
-            for (const TPrepareAhead& pending : queue)
-                committed += pending.Bytes;
+            {
+                const std::lock_guard<std::mutex> guard(stageLock);
+                for (const TPrepareAhead& pending : queue)
+                    committed += pending.Stage->Loaded ? pending.Bytes.Held : pending.Bytes.Loading;
+            }
             while (static_cast<int>(queue.size()) < MaxPrepared &&
                    firstIndex + static_cast<int>(queue.size()) < host.EntryCount()) {
                 const QString path = host.EntryPath(firstIndex + static_cast<int>(queue.size()));
@@ -404,15 +430,16 @@ TRunResult TImageThread::Run(TRunHost& host) {
                 } catch (const std::exception&) {
                     // Its load tells what is wrong with it, in its turn.
                 }
-                qint64 bytes = LoadBytes(header, path, load);
+                TLoadBytes bytes = LoadBytes(header, path, load);
                 // Decorations work on a copy of the loaded picture.
-                if (bytes > 0 && decorated)
-                    bytes *= 2;
+                bytes.Held *= copies;
+                bytes.Loading += bytes.Held - bytes.Held / copies;
                 // The list's order is kept: a file that does not fit now waits, and the ones
                 // after it with it.
-                if (!queue.empty() && (bytes < 0 || committed + bytes > PrepareBudget))
+                if (!queue.empty() &&
+                    (bytes.Loading < 0 || committed + bytes.Loading > PrepareBudget))
                     break;
-                committed += std::max<qint64>(bytes, 0);
+                committed += std::max<qint64>(bytes.Loading, 0);
                 TPrepareAhead& next = queue.emplace_back();
                 next.Path = path;
                 next.Options = load;
@@ -422,9 +449,20 @@ TRunResult TImageThread::Run(TRunHost& host) {
                     next.Watermark = std::make_unique<TMagickImage>();
                     next.Watermark->Assign(*FWatermark);
                 }
-                next.Result = std::async(std::launch::async, [this, &next, header, load] {
-                    return PrepareImage(*next.Source, next.Path, header, load,
-                                        next.Watermark.get());
+                next.Result = std::async(std::launch::async, [&, header, load, stage = next.Stage.get(),
+                                                              item = &next] {
+                    auto tell = [&](bool TPrepareAhead::TStage::*field) {
+                        {
+                            const std::lock_guard<std::mutex> guard(stageLock);
+                            stage->*field = true;
+                            stageNews = true;
+                        }
+                        stageChanged.notify_all();
+                    };
+                    const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
+                    return PrepareImage(*item->Source, item->Path, header, load,
+                                        item->Watermark.get(),
+                                        [&] { tell(&TPrepareAhead::TStage::Loaded); });
                 });
             }
         };
@@ -443,6 +481,20 @@ TRunResult TImageThread::Run(TRunHost& host) {
                     break;
                 }
             topUp(0, load);
+            // While the first is prepared, the next starts as soon as the memory the first's
+            // decoding held is free.
+            {
+                std::unique_lock<std::mutex> lock(stageLock);
+                while (!queue.front().Stage->Done) {
+                    stageChanged.wait(lock, [&] { return stageNews; });
+                    stageNews = false;
+                    if (queue.front().Stage->Done)
+                        break;
+                    lock.unlock();
+                    topUp(0, load);
+                    lock.lock();
+                }
+            }
             TPrepared prepared = queue.front().Result.get();
             queue.pop_front();
             // The next images start before this one is written.

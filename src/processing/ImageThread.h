@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TMagickImage;
@@ -116,9 +117,14 @@ private:
     static TSourceHeader ReadSourceHeader(const QString& sourcePath);
     // The reduced decode size for a load, invalid for a whole decode.
     static QSize DecodeHint(const TSourceHeader& header, const TSourceLoad& load);
-    // The memory loading the file takes; -1 when no header tells.
-    static qint64 LoadBytes(const TSourceHeader& header, const QString& sourcePath,
-                            const TSourceLoad& load);
+    // The memory an image takes while its file loads, and once it is loaded; -1 when no
+    // header tells.
+    struct TLoadBytes {
+        qint64 Loading = -1;
+        qint64 Held = -1;
+    };
+    static TLoadBytes LoadBytes(const TSourceHeader& header, const QString& sourcePath,
+                                const TSourceLoad& load);
     // Loads the file into `image`, turned upright when the load says so; returns the source's
     // size as the file holds it (as seen once upright). Throws when the file gives no picture.
     static QSize LoadSourceImage(TMagickImage& image, const QString& sourcePath,
@@ -128,10 +134,12 @@ private:
     struct TPrepared;
     struct TPrepareAhead;
     // Loads the file into `source` and encodes every size due, leaving `source` empty. Keeps
-    // its errors rather than throwing them. Touches no member: runs on any thread.
+    // its errors rather than throwing them. Touches no member: runs on any thread. `loaded`
+    // (if any) is called once the picture is loaded.
     TPrepared PrepareImage(TMagickImage& source, const QString& sourcePath,
                            const TSourceHeader& header, const TSourceLoad& load,
-                           const TMagickImage* watermark) const;
+                           const TMagickImage* watermark,
+                           const std::function<void()>& loaded) const;
     // One size from the loaded source, encoded; empty when the library encoded nothing.
     QByteArray PrepareSize(TMagickImage& source, const QSize& sourceSize, bool cascade,
                            bool& sourceFitted, int sizeIndex, const TMagickImage* watermark) const;
