@@ -183,10 +183,11 @@ QStringList CommandLine(const char* program, bool gm, bool high, const QString& 
     const QString resize = high ? QStringLiteral("-resize") : QStringLiteral("-sample");
     if (high)
         args << QStringLiteral("-filter") << QStringLiteral("Lanczos");
-    args << resize << QStringLiteral("600x600") << QStringLiteral("-quality") << QStringLiteral("70")
-         << QStringLiteral("-write") << out + QStringLiteral("/L.jpg") << resize
-         << QStringLiteral("350x325") << QStringLiteral("-write") << out + QStringLiteral("/M.jpg")
-         << resize << QStringLiteral("100x95") << out + QStringLiteral("/T.jpg");
+    args << resize << QStringLiteral("600x600") << QStringLiteral("-quality")
+         << QStringLiteral("70") << QStringLiteral("-write") << out + QStringLiteral("/L.jpg")
+         << resize << QStringLiteral("350x325") << QStringLiteral("-write")
+         << out + QStringLiteral("/M.jpg") << resize << QStringLiteral("100x95")
+         << out + QStringLiteral("/T.jpg");
     return args;
 }
 
@@ -202,8 +203,7 @@ int PrintDecodeScale(const QString& photo, bool high) {
         std::printf("8\n");
         return 0;
     }
-    const QSize hint =
-        SourceDecodeSize(file, 0, {{600, 600}, {350, 325}, {100, 95}}, high);
+    const QSize hint = SourceDecodeSize(file, 0, {{600, 600}, {350, 325}, {100, 95}}, high);
     TMagickImage image;
     image.SetDecodeSizeHint(hint);
     image.LoadFromFile(photo);
@@ -332,13 +332,13 @@ int main(int argc, char* argv[]) {
         double Peak = 0;
         bool Ok = true;
     };
-    auto inProcess = [&](const QString& photo, const QString& folder, const char* mode,
-                         bool high, int times = 0, const QString& format = QStringLiteral("JPG")) {
+    auto inProcess = [&](const QString& photo, const QString& folder, const char* mode, bool high,
+                         int times = 0, const QString& format = QStringLiteral("JPG")) {
         TMeasure m;
-        const TChildResult r = RunChild({self, QStringLiteral("--job"), photo, folder,
-                                         QString::fromLatin1(mode),
-                                         QString::number(times > 0 ? times : runs + 1), format,
-                                         high ? QStringLiteral("high") : QStringLiteral("fast")});
+        const TChildResult r =
+            RunChild({self, QStringLiteral("--job"), photo, folder, QString::fromLatin1(mode),
+                      QString::number(times > 0 ? times : runs + 1), format,
+                      high ? QStringLiteral("high") : QStringLiteral("fast")});
         m.Ok = r.Ok;
         m.Peak = r.PeakMiB;
         for (const QByteArray& line : r.Output.split('\n'))
@@ -377,8 +377,8 @@ int main(int argc, char* argv[]) {
             const char* modeName = high ? "high quality" : "fast";
             if (!only.isEmpty() && !(QByteArray(set.Name) + " " + modeName).contains(only))
                 continue;
-            out << "\n### " << set.Name << ", " << modeName << " (" << (high ? "-resize" : "-sample")
-                << ")\n\n";
+            out << "\n### " << set.Name << ", " << modeName << " ("
+                << (high ? "-resize" : "-sample") << ")\n\n";
             out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
                        .arg(QStringLiteral("photo"), QStringLiteral("size"),
                             QStringLiteral("scale"), QStringLiteral("zoravel"),
@@ -400,14 +400,15 @@ int main(int argc, char* argv[]) {
                 const TMeasure zv = inProcess(photo, zvOut, "--reduced", high);
                 const TMeasure im = perCommand(CommandLine(ConvertPath, false, high, photo, imOut));
                 const TMeasure gm = perCommand(CommandLine(GmPath, true, high, photo, gmOut));
-                const int eighths = RunChild({self, QStringLiteral("--scale"), photo,
-                                              high ? QStringLiteral("high") : QStringLiteral("fast")})
-                                        .Output.trimmed()
-                                        .toInt();
-                const TMeasure djpeg = perCommand(
-                    {QStringLiteral("/usr/bin/djpeg"), QStringLiteral("-scale"),
-                     QStringLiteral("%1/8").arg(std::max(1, eighths)), QStringLiteral("-outfile"),
-                     QStringLiteral("/dev/null"), photo});
+                const int eighths =
+                    RunChild({self, QStringLiteral("--scale"), photo,
+                              high ? QStringLiteral("high") : QStringLiteral("fast")})
+                        .Output.trimmed()
+                        .toInt();
+                const TMeasure djpeg =
+                    perCommand({QStringLiteral("/usr/bin/djpeg"), QStringLiteral("-scale"),
+                                QStringLiteral("%1/8").arg(std::max(1, eighths)),
+                                QStringLiteral("-outfile"), QStringLiteral("/dev/null"), photo});
                 const double floor = Median(djpeg.Times) / cores;
 
                 auto cell = [](const TMeasure& m) {
@@ -433,11 +434,14 @@ int main(int argc, char* argv[]) {
                 };
                 if (zv.Ok)
                     worstPeak = std::max(worstPeak, zv.Peak);
-                out << QStringLiteral("| %1 | %2 | %3/8 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
-                           .arg(name.left(30), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
+                out << QStringLiteral(
+                           "| %1 | %2 | %3/8 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
+                           .arg(name.left(30),
+                                QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
                            .arg(eighths)
                            .arg(zv.Ok ? QString::number(zvTime, 'f', 0) : QStringLiteral("failed"),
-                                djpeg.Ok ? QString::number(floor, 'f', 0) : QStringLiteral("failed"),
+                                djpeg.Ok ? QString::number(floor, 'f', 0)
+                                         : QStringLiteral("failed"),
                                 cell(im), cell(gm), ratio(im.Ok, Median(im.Times), ratiosIM),
                                 ratio(gm.Ok, Median(gm.Times), ratiosGM),
                                 ratio(djpeg.Ok, floor, ratiosFloor))
@@ -447,7 +451,8 @@ int main(int argc, char* argv[]) {
                                     .arg(gm.Peak, 0, 'f', 0));
                 out.flush();
             }
-            out << "\n" << set.Name << ", " << modeName << ": zv/IM median "
+            out << "\n"
+                << set.Name << ", " << modeName << ": zv/IM median "
                 << QString::number(Median(ratiosIM), 'f', 2) << ", worst "
                 << QString::number(worst(ratiosIM), 'f', 2) << "; zv/GM median "
                 << QString::number(Median(ratiosGM), 'f', 2) << ", worst "
@@ -464,8 +469,7 @@ int main(int argc, char* argv[]) {
     // What the reduced decodes change, on lossless outputs (PNG) and on the JPEG 70 outputs.
     // High quality: reduced against full decoding. Fast: the sampled outputs of the reduced and
     // of the full decode, each against the Lanczos picture of the full decode.
-    std::vector<double> psnrs, jpegPsnrs, encoderLosses, sampledReduced, sampledFull,
-        sampledGain;
+    std::vector<double> psnrs, jpegPsnrs, encoderLosses, sampledReduced, sampledFull, sampledGain;
     out << "\nPer output (Large, Medium, Thumbnail): high quality, PSNR of the reduced against the "
            "full decode\n(lossless) / dB its JPEG 70 output loses; fast, PSNR against the "
            "Lanczos picture when sampling\nthe reduced / the full decode.\n\n"
@@ -477,9 +481,8 @@ int main(int argc, char* argv[]) {
             QList<QImage> images;
             for (const auto& [size, prefix] :
                  {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}})
-                images << QImage(folder + QStringLiteral("/Resized Images/") +
-                                 QLatin1String(size) + QLatin1Char('/') + QLatin1String(prefix) +
-                                 base + extension);
+                images << QImage(folder + QStringLiteral("/Resized Images/") + QLatin1String(size) +
+                                 QLatin1Char('/') + QLatin1String(prefix) + base + extension);
             return images;
         };
         const QString jpg = QStringLiteral(".jpg");
@@ -511,7 +514,8 @@ int main(int argc, char* argv[]) {
                 Psnr(made[QStringLiteral("reduced-jpg")][i], made[QStringLiteral("full-jpg")][i]));
             encoderLosses.push_back(Psnr(made[QStringLiteral("full-jpg")][i], reference) -
                                     Psnr(made[QStringLiteral("reduced-jpg")][i], reference));
-            const double reducedPsnr = Psnr(made[QStringLiteral("sampled-reduced-png")][i], reference);
+            const double reducedPsnr =
+                Psnr(made[QStringLiteral("sampled-reduced-png")][i], reference);
             const double fullPsnr = Psnr(made[QStringLiteral("sampled-full-png")][i], reference);
             sampledReduced.push_back(reducedPsnr);
             sampledFull.push_back(fullPsnr);
@@ -532,10 +536,10 @@ int main(int argc, char* argv[]) {
         << QString::number(worst(encoderLosses), 'f', 2) << " dB"
         << "\nFast, against the Lanczos picture of the full decode: sampling the reduced decode "
         << QString::number(lowest(sampledReduced), 'f', 1) << " to "
-        << QString::number(worst(sampledReduced), 'f', 1)
-        << " dB (median " << QString::number(Median(sampledReduced), 'f', 1)
-        << "), sampling the full decode " << QString::number(lowest(sampledFull), 'f', 1)
-        << " to " << QString::number(worst(sampledFull), 'f', 1) << " dB (median "
+        << QString::number(worst(sampledReduced), 'f', 1) << " dB (median "
+        << QString::number(Median(sampledReduced), 'f', 1) << "), sampling the full decode "
+        << QString::number(lowest(sampledFull), 'f', 1) << " to "
+        << QString::number(worst(sampledFull), 'f', 1) << " dB (median "
         << QString::number(Median(sampledFull), 'f', 1)
         << "); the reduced decode's gain per output: lowest "
         << QString::number(lowest(sampledGain), 'f', 1) << " dB, median "

@@ -89,8 +89,8 @@ QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint) {
         return fileSize;
     // The image library asks libjpeg for 1/denominator, which libjpeg rounds up to the next
     // of its eighths, rounding the dimensions up.
-    const int denominator = std::max(1, std::min(fileSize.width() / hint.width(),
-                                                 fileSize.height() / hint.height()));
+    const int denominator =
+        std::max(1, std::min(fileSize.width() / hint.width(), fileSize.height() / hint.height()));
     const int eighths = std::max(1, (8 + denominator - 1) / denominator);
     if (eighths >= 8)
         return fileSize;
@@ -185,8 +185,7 @@ TImageThread::TLoadBytes TImageThread::LoadBytes(const TSourceHeader& header,
     const QSize decoded = JpegDecodedSize(known, DecodeHint(header, load));
     TLoadBytes bytes;
     bytes.Held = static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes;
-    bytes.Loading =
-        bytes.Held + file.size() + (header.Progressive ? header.CoefficientBytes : 0);
+    bytes.Loading = bytes.Held + file.size() + (header.Progressive ? header.CoefficientBytes : 0);
     return bytes;
 }
 
@@ -269,8 +268,9 @@ TImageThread::TPrepared TImageThread::PrepareImage(TMagickImage& source, const Q
         bool sourceFitted = false;
         for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
             if (SizeDue(sizeIndex))
-                prepared.Outputs.append({sizeIndex, PrepareSize(source, sourceSize, cascade,
-                                                                sourceFitted, sizeIndex, watermark)});
+                prepared.Outputs.append(
+                    {sizeIndex,
+                     PrepareSize(source, sourceSize, cascade, sourceFitted, sizeIndex, watermark)});
     } catch (...) {
         prepared.Error = std::current_exception();
     }
@@ -449,21 +449,21 @@ TRunResult TImageThread::Run(TRunHost& host) {
                     next.Watermark = std::make_unique<TMagickImage>();
                     next.Watermark->Assign(*FWatermark);
                 }
-                next.Result = std::async(std::launch::async, [&, header, load, stage = next.Stage.get(),
-                                                              item = &next] {
-                    auto tell = [&](bool TPrepareAhead::TStage::*field) {
-                        {
-                            const std::lock_guard<std::mutex> guard(stageLock);
-                            stage->*field = true;
-                            stageNews = true;
-                        }
-                        stageChanged.notify_all();
-                    };
-                    const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
-                    return PrepareImage(*item->Source, item->Path, header, load,
-                                        item->Watermark.get(),
-                                        [&] { tell(&TPrepareAhead::TStage::Loaded); });
-                });
+                next.Result = std::async(
+                    std::launch::async, [&, header, load, stage = next.Stage.get(), item = &next] {
+                        auto tell = [&](bool TPrepareAhead::TStage::*field) {
+                            {
+                                const std::lock_guard<std::mutex> guard(stageLock);
+                                stage->*field = true;
+                                stageNews = true;
+                            }
+                            stageChanged.notify_all();
+                        };
+                        const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
+                        return PrepareImage(*item->Source, item->Path, header, load,
+                                            item->Watermark.get(),
+                                            [&] { tell(&TPrepareAhead::TStage::Loaded); });
+                    });
             }
         };
         int processed = 0;

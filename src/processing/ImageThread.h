@@ -109,9 +109,9 @@ private:
     TSourceLoad SourceLoad() const;
     // What a file's header tells before it is loaded.
     struct TSourceHeader {
-        QSize FileSize;           // as a JPEG's header gives it; invalid for other files
-        bool Progressive = false; // a JPEG stored in passes, costlier to decode
-        int Orientation = 0;      // a JPEG's EXIF orientation; 0 when none
+        QSize FileSize;              // as a JPEG's header gives it; invalid for other files
+        bool Progressive = false;    // a JPEG stored in passes, costlier to decode
+        int Orientation = 0;         // a JPEG's EXIF orientation; 0 when none
         qint64 CoefficientBytes = 0; // what decoding it whole in passes holds besides pixels
     };
     static TSourceHeader ReadSourceHeader(const QString& sourcePath);
