@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -42,7 +43,17 @@ void AdviseHeap() {
 struct TMappedBlocks {
     std::mutex Lock;
     std::map<void*, size_t> Lengths;
+    // Released blocks kept for the next picture, by length: a fresh mapping costs the kernel
+    // zeroing every page of it, a tenth of a photo's time.
+    std::multimap<size_t, void*> Kept;
+    size_t KeptBytes = 0;
 };
+
+// What the kept blocks may hold at most, and the largest block kept: the pixels of photos of
+// a few megapixels, whose time the zeroing weighs on most. Larger ones would stay held while
+// the next picture's decoder takes its own memory, and raise the program's peak.
+constexpr size_t KeptBlocksLimit = 24u << 20;
+constexpr size_t KeptBlockLimit = 12u << 20;
 
 TMappedBlocks& MappedBlocks() {
     // Never destroyed: the image library may release blocks while the program ends.
@@ -70,12 +81,14 @@ void* MapAligned(size_t length) {
 
 void SetUpImageMemory() {
     // One heap for every thread, so that what one image frees serves the next whichever
-    // thread (the job or the one loading ahead) allocates it.
+    // thread prepares it.
     mallopt(M_ARENA_MAX, 1);
-    // Every block from that heap, the decoder's largest buffers included: a block the C
-    // library mapped on its own would be unmapped when freed and faulted in anew for the
-    // next image.
-    mallopt(M_MMAP_MAX, 0);
+    // Blocks from that heap up to the decoder's row and block buffers of large photos: a
+    // block the C library mapped on its own would be unmapped when freed and faulted in anew
+    // for the next image. Only the coefficients a progressive JPEG of many megapixels holds
+    // whole go to mappings of their own: left in the heap, what the next image's threads
+    // allocate meanwhile splits them, and the heap grows by as much again.
+    mallopt(M_MMAP_THRESHOLD, 24 << 20);
     mallopt(M_TRIM_THRESHOLD, TrimThreshold);
     mallopt(M_TOP_PAD, TopPad);
     HeapStart = RoundUp(reinterpret_cast<uintptr_t>(sbrk(0)), HugePageSize);
@@ -91,6 +104,25 @@ void* AcquireImageBlock(size_t size, size_t alignment) {
                                                                                      : nullptr;
     }
     const size_t length = RoundUp(size, HugePageSize);
+    TMappedBlocks& blocks = MappedBlocks();
+    std::multimap<size_t, void*> unfit;
+    {
+        std::lock_guard guard(blocks.Lock);
+        const auto fit = blocks.Kept.lower_bound(length);
+        if (fit != blocks.Kept.end()) {
+            void* kept = fit->second;
+            blocks.KeptBytes -= fit->first;
+            blocks.Lengths.emplace(kept, fit->first);
+            blocks.Kept.erase(fit);
+            return kept;
+        }
+        // None fits: they go before a new mapping is made, so that keeping them never adds
+        // to what the program holds at its peak.
+        unfit.swap(blocks.Kept);
+        blocks.KeptBytes = 0;
+    }
+    for (const auto& [unfitLength, unfitBlock] : unfit)
+        munmap(unfitBlock, unfitLength);
     void* block = MapAligned(length);
     if (!block) {
         errno = ENOMEM;
@@ -99,7 +131,6 @@ void* AcquireImageBlock(size_t size, size_t alignment) {
     // Huge pages where the kernel has them; the block works the same without.
     madvise(block, length, MADV_HUGEPAGE);
     AdviseHeap();
-    TMappedBlocks& blocks = MappedBlocks();
     std::lock_guard guard(blocks.Lock);
     blocks.Lengths.emplace(block, length);
     return block;
@@ -110,18 +141,52 @@ void ReleaseImageBlock(void* block) {
         return;
     TMappedBlocks& blocks = MappedBlocks();
     size_t length = 0;
+    std::multimap<size_t, void*> evicted;
     {
         std::lock_guard guard(blocks.Lock);
         const auto found = blocks.Lengths.find(block);
         if (found != blocks.Lengths.end()) {
             length = found->second;
             blocks.Lengths.erase(found);
+            if (length <= KeptBlockLimit) {
+                // The largest go first: the next picture is most likely the size of this one.
+                while (blocks.KeptBytes + length > KeptBlocksLimit) {
+                    const auto largest = std::prev(blocks.Kept.end());
+                    blocks.KeptBytes -= largest->first;
+                    evicted.insert(*largest);
+                    blocks.Kept.erase(largest);
+                }
+                blocks.Kept.emplace(length, block);
+                blocks.KeptBytes += length;
+                length = 0;
+                block = nullptr;
+            }
         }
     }
+    for (const auto& [evictedLength, evictedBlock] : evicted)
+        munmap(evictedBlock, evictedLength);
     if (length > 0)
         munmap(block, length);
-    else
+    else if (block)
         std::free(block);
+}
+
+void ReleaseKeptImageBlocks() {
+    TMappedBlocks& blocks = MappedBlocks();
+    std::multimap<size_t, void*> kept;
+    {
+        std::lock_guard guard(blocks.Lock);
+        kept.swap(blocks.Kept);
+        blocks.KeptBytes = 0;
+    }
+    for (const auto& [length, block] : kept)
+        munmap(block, length);
+}
+
+size_t KeptImageBlockBytes() {
+    TMappedBlocks& blocks = MappedBlocks();
+    std::lock_guard guard(blocks.Lock);
+    return blocks.KeptBytes;
 }
 
 size_t MappedImageBlockCount() {

@@ -25,3 +25,8 @@ void* AcquireImageBlock(size_t size, size_t alignment);
 void ReleaseImageBlock(void* block);
 // How many blocks AcquireImageBlock mapped that are not yet released.
 size_t MappedImageBlockCount();
+// Released blocks of up to 12 MiB are kept (24 MiB in all, never while a new mapping is made)
+// and handed out again, already faulted in, for the next request they fit. What they hold,
+// and giving it back to the system, for when no more pictures are coming.
+size_t KeptImageBlockBytes();
+void ReleaseKeptImageBlocks();

@@ -2,6 +2,7 @@
 
 #include "engine/MagickImage.h"
 #include "platform/Exceptions.h"
+#include "platform/ImageMemory.h"
 #include "processing/OutputNaming.h"
 #include "processing/RunHost.h"
 #include "settings/SettingsRanges.h"
@@ -404,7 +405,7 @@ TRunResult TImageThread::Run(TRunHost& host) {
         // both cores busy, and written here in the list's order. What they hold must fit the
         // budget, a loaded picture less than one still decoding; the first is prepared
         // whatever it takes.
-        constexpr qint64 PrepareBudget = 120ll << 20;
+        constexpr qint64 PrepareBudget = 100ll << 20;
         constexpr int MaxPrepared = 2;
         // The threads tell here when a picture is loaded and when it is done.
         std::mutex stageLock;
@@ -432,8 +433,10 @@ TRunResult TImageThread::Run(TRunHost& host) {
                 }
                 TLoadBytes bytes = LoadBytes(header, path, load);
                 // Decorations work on a copy of the loaded picture.
-                bytes.Held *= copies;
-                bytes.Loading += bytes.Held - bytes.Held / copies;
+                if (copies > 1 && bytes.Held > 0) {
+                    bytes.Loading += bytes.Held / 2;
+                    bytes.Held += bytes.Held / 2;
+                }
                 // The list's order is kept: a file that does not fit now waits, and the ones
                 // after it with it.
                 if (!queue.empty() &&
@@ -520,6 +523,8 @@ TRunResult TImageThread::Run(TRunHost& host) {
         leave();
         throw;
     }
+    // The memory kept for the next picture goes back: none is coming.
+    ReleaseKeptImageBlocks();
     leave();
     result.Attachments = FAttachments;
     if (!result.Failures.isEmpty())

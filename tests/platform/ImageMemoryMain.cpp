@@ -73,7 +73,8 @@ int main(int argc, char* argv[]) {
     }).join();
     std::printf("heaps %d\n", Heaps());
 
-    constexpr size_t Size = 48u << 20;
+    // A large photo's decoder buffers come from the heap.
+    constexpr size_t Size = 16u << 20;
     auto* block = static_cast<char*>(std::malloc(Size));
     if (!block)
         return 1;
@@ -83,5 +84,16 @@ int main(int argc, char* argv[]) {
     std::printf("large-block-in-heap %d\n", address >= heapStart && address + Size <= heapEnd);
     std::free(block);
     std::printf("heap-kept-after-free %d\n", HeapRange().second >= address + Size);
+
+    // The whole-picture coefficients of a large progressive JPEG get a mapping of their own.
+    constexpr size_t Coefficients = 48u << 20;
+    auto* coefficients = static_cast<char*>(std::malloc(Coefficients));
+    if (!coefficients)
+        return 1;
+    std::memset(coefficients, 1, Coefficients);
+    const auto [start, end] = HeapRange();
+    const auto at = reinterpret_cast<uintptr_t>(coefficients);
+    std::printf("coefficients-mapped %d\n", at + Coefficients <= start || at >= end);
+    std::free(coefficients);
     return 0;
 }

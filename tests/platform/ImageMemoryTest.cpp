@@ -50,6 +50,7 @@ TEST(ImageMemoryTest, SetsUpInsideTheProgramWithItsEnvironmentUntouched) {
     EXPECT_EQ(setUp.at(QStringLiteral("heaps")), QStringLiteral("1"));
     EXPECT_EQ(setUp.at(QStringLiteral("large-block-in-heap")), QStringLiteral("1"));
     EXPECT_EQ(setUp.at(QStringLiteral("heap-kept-after-free")), QStringLiteral("1"));
+    EXPECT_EQ(setUp.at(QStringLiteral("coefficients-mapped")), QStringLiteral("1"));
 
     // Without the set-up the same observations tell the difference.
     const std::map<QString, QString> plain = Start(QStringLiteral("--plain"));
@@ -93,7 +94,7 @@ TEST(ImageMemoryTest, LargeBlocksGetHugePageMappingsOfTheirOwn) {
         {1000, 16, false},
         {LargeImageBlockSize - 1, 64, false},
         {LargeImageBlockSize, 64, true},
-        {(40u << 20) + 123, 64, true},
+        {(10u << 20) + 123, 64, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Size);
@@ -113,9 +114,53 @@ TEST(ImageMemoryTest, LargeBlocksGetHugePageMappingsOfTheirOwn) {
         ReleaseImageBlock(block);
         EXPECT_EQ(MappedImageBlockCount(), mappedBefore);
         if (c.Mapped) {
+            EXPECT_FALSE(MappingFlags(block).isEmpty()) << "a released block is kept";
+            ReleaseKeptImageBlocks();
             EXPECT_TRUE(MappingFlags(block).isEmpty()) << "the mapping is still there";
         }
     }
+}
+
+TEST(ImageMemoryTest, ReleasedBlocksServeTheNextThatFitsAndNeverAddToAFreshMapping) {
+    ReleaseKeptImageBlocks();
+    constexpr size_t MiB = 1u << 20;
+    void* first = AcquireImageBlock(8 * MiB, 64);
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x5A, 8 * MiB);
+    ReleaseImageBlock(first);
+    EXPECT_EQ(KeptImageBlockBytes(), 8 * MiB);
+
+    // A smaller request takes the kept block as it is, already written.
+    void* second = AcquireImageBlock(6 * MiB, 64);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(static_cast<unsigned char*>(second)[6 * MiB - 1], 0x5A);
+    EXPECT_EQ(KeptImageBlockBytes(), 0u);
+    ReleaseImageBlock(second);
+
+    // A larger one finds none that fits: the kept ones go before it is mapped.
+    void* third = AcquireImageBlock(10 * MiB, 64);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(KeptImageBlockBytes(), 0u);
+    ReleaseImageBlock(third);
+    EXPECT_EQ(KeptImageBlockBytes(), 10 * MiB);
+
+    // A block larger than those kept goes back at once; the largest kept go first.
+    void* large = AcquireImageBlock(30 * MiB, 64);
+    ASSERT_NE(large, nullptr);
+    ReleaseImageBlock(large);
+    EXPECT_TRUE(MappingFlags(large).isEmpty());
+    EXPECT_EQ(KeptImageBlockBytes(), 0u);
+    void* a = AcquireImageBlock(10 * MiB, 64);
+    void* b = AcquireImageBlock(10 * MiB, 64);
+    void* c = AcquireImageBlock(6 * MiB, 64);
+    ReleaseImageBlock(a);
+    ReleaseImageBlock(b);
+    EXPECT_EQ(KeptImageBlockBytes(), 20 * MiB);
+    ReleaseImageBlock(c);
+    EXPECT_EQ(KeptImageBlockBytes(), 16 * MiB) << "one of 10 MiB made room";
+
+    ReleaseKeptImageBlocks();
+    EXPECT_EQ(KeptImageBlockBytes(), 0u);
 }
 
 TEST(ImageMemoryTest, ReleaseTakesBlocksTheCLibraryAlignedToo) {
