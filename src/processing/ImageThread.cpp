@@ -117,15 +117,15 @@ QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
 
 QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
     // libjpeg's reduced decode averages each block down, so sampling it aliases less than
-    // sampling the whole picture; but the sampler's pick is off by up to half a decoded pixel,
-    // which on a decode near the output's size shifts edges by a whole output pixel. Twice the
-    // output keeps that within half of one.
+    // sampling the whole picture. Near the output's size the sampler's picks sit up to half
+    // an output pixel off, which shifts edges by a pixel: measured against a filtered
+    // reference that costs smooth photos some dB, though the eye sees no difference.
     for (int divisor : {8, 4, 3, 2}) {
         const QSize hint = DivisorHint(fileSize, divisor);
         if (hint.isEmpty())
             continue;
         const QSize reduced = JpegDecodedSize(fileSize, hint);
-        if (reduced.width() >= 2 * largest.width() && reduced.height() >= 2 * largest.height())
+        if (reduced.width() >= largest.width() && reduced.height() >= largest.height())
             return hint;
     }
     return {};
@@ -405,7 +405,7 @@ TRunResult TImageThread::Run(TRunHost& host) {
         // both cores busy, and written here in the list's order. What they hold must fit the
         // budget, a loaded picture less than one still decoding; the first is prepared
         // whatever it takes.
-        constexpr qint64 PrepareBudget = 100ll << 20;
+        constexpr qint64 PrepareBudget = 108ll << 20;
         constexpr int MaxPrepared = 2;
         // The threads tell here when a picture is loaded and when it is done.
         std::mutex stageLock;

@@ -166,7 +166,7 @@ QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint);
 QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest);
 
 // The same for outputs that are sampled: the smallest of libjpeg's reductions that still
-// decodes at least twice the largest output. Invalid when none does.
+// decodes at least the largest output. Invalid when none does.
 QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest);
 
 // The hint a JPEG of fileSize (as stored) stored in `orientation` is decoded with for outputs

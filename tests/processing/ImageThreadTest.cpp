@@ -74,20 +74,22 @@ TEST(ReducedDecodeSize, HalvesWhileTheOutputFitsAndGoesFurtherWithAMargin) {
         EXPECT_EQ(ReducedDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
 }
 
-TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTwiceTheLargestOutput) {
+TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput) {
     struct TCase {
         QSize File;
         QSize Largest;
         QSize Expected;
     };
     const TCase cases[] = {
-        {{6000, 4000}, {600, 400}, {1500, 1000}},   // 1/4
-        {{6000, 4000}, {751, 400}, {2000, 1333}},   // 3/8
-        {{2560, 1600}, {600, 375}, {1280, 800}},    // 1/2
-        {{3200, 2400}, {600, 450}, {1066, 800}},    // 3/8 decodes exactly twice the output
-        {{1920, 1200}, {600, 375}, {}},             // half holds the output only 1.6 times
-        {{20000, 15000}, {600, 450}, {2500, 1875}}, // 1/8
-        {{5641, 3173}, {600, 338}, {1410, 793}},
+        {{6000, 4000}, {600, 400}, {750, 500}},   // 1/8
+        {{6000, 4000}, {751, 400}, {1500, 1000}}, // 1/4
+        {{2560, 1600}, {600, 375}, {640, 400}},
+        {{1920, 1200}, {600, 375}, {640, 400}}, // 3/8
+        {{1600, 1200}, {600, 450}, {533, 400}}, // 3/8 decodes 600x450: the output itself
+        {{1600, 1200}, {601, 450}, {800, 600}}, // 1/2
+        {{1000, 750}, {600, 450}, {}},
+        {{20000, 15000}, {600, 450}, {2500, 1875}},
+        {{5641, 3173}, {600, 338}, {705, 396}},
         {{7, 5}, {1, 1}, {1, 1}}, // an eighth would be no pixel at all: a quarter
     };
     for (const TCase& c : cases)
