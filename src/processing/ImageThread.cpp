@@ -405,7 +405,7 @@ TRunResult TImageThread::Run(TRunHost& host) {
         // both cores busy, and written here in the list's order. What they hold must fit the
         // budget, a loaded picture less than one still decoding; the first is prepared
         // whatever it takes.
-        constexpr qint64 PrepareBudget = 108ll << 20;
+        constexpr qint64 PrepareBudget = 116ll << 20;
         constexpr int MaxPrepared = 2;
         // The threads tell here when a picture is loaded and when it is done.
         std::mutex stageLock;
@@ -434,8 +434,8 @@ TRunResult TImageThread::Run(TRunHost& host) {
                 TLoadBytes bytes = LoadBytes(header, path, load);
                 // Decorations work on a copy of the loaded picture.
                 if (copies > 1 && bytes.Held > 0) {
-                    bytes.Loading += bytes.Held / 2;
-                    bytes.Held += bytes.Held / 2;
+                    bytes.Loading += bytes.Held;
+                    bytes.Held *= 2;
                 }
                 // The list's order is kept: a file that does not fit now waits, and the ones
                 // after it with it.
