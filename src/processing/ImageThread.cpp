@@ -414,7 +414,16 @@ TRunResult TImageThread::Run(TRunHost& host) {
         // queue[i] is for the entry firstIndex + i of the list. Declared after the lock: a
         // Stop leaving images in preparation waits for their threads here, first.
         std::deque<TPrepareAhead> queue;
-        const qint64 copies = (FFlags & RunDecorationFlags) ? 2 : 1;
+        const bool decorated = FFlags & RunDecorationFlags;
+        // The entry that waits for room, as its header told: every wake-up asks again, and
+        // the file is read once.
+        struct TWaiting {
+            QString Path;
+            TSourceLoad Options;
+            TSourceHeader Header;
+            TLoadBytes Bytes;
+        };
+        std::optional<TWaiting> waiting;
         auto topUp = [&](int firstIndex, const TSourceLoad& load) {
             qint64 committed = 0;
             {
@@ -425,23 +434,30 @@ TRunResult TImageThread::Run(TRunHost& host) {
             while (static_cast<int>(queue.size()) < MaxPrepared &&
                    firstIndex + static_cast<int>(queue.size()) < host.EntryCount()) {
                 const QString path = host.EntryPath(firstIndex + static_cast<int>(queue.size()));
-                TSourceHeader header;
-                try {
-                    header = ReadSourceHeader(path);
-                } catch (const std::exception&) {
-                    // Its load tells what is wrong with it, in its turn.
+                if (!waiting || waiting->Path != path || !(waiting->Options == load)) {
+                    waiting.emplace();
+                    waiting->Path = path;
+                    waiting->Options = load;
+                    try {
+                        waiting->Header = ReadSourceHeader(path);
+                    } catch (const std::exception&) {
+                        // Its load tells what is wrong with it, in its turn.
+                    }
+                    waiting->Bytes = LoadBytes(waiting->Header, path, load);
+                    // Decorations work on a copy of the loaded picture.
+                    if (decorated && waiting->Bytes.Held > 0) {
+                        waiting->Bytes.Loading += waiting->Bytes.Held;
+                        waiting->Bytes.Held *= 2;
+                    }
                 }
-                TLoadBytes bytes = LoadBytes(header, path, load);
-                // Decorations work on a copy of the loaded picture.
-                if (copies > 1 && bytes.Held > 0) {
-                    bytes.Loading += bytes.Held;
-                    bytes.Held *= 2;
-                }
+                const TSourceHeader header = waiting->Header;
+                const TLoadBytes bytes = waiting->Bytes;
                 // The list's order is kept: a file that does not fit now waits, and the ones
                 // after it with it.
                 if (!queue.empty() &&
                     (bytes.Loading < 0 || committed + bytes.Loading > PrepareBudget))
                     break;
+                waiting.reset();
                 committed += std::max<qint64>(bytes.Loading, 0);
                 TPrepareAhead& next = queue.emplace_back();
                 next.Path = path;

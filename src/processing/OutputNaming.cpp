@@ -1,7 +1,5 @@
 #include "processing/OutputNaming.h"
 
-#include "engine/MagickImage.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -78,19 +76,6 @@ QString OutputPath(const TSettings& settings, const QString& sourcePath, int siz
 }
 
 } // namespace
-
-QString SaveOutputImage(TMagickImage& image, const TSettings& settings, const QString& sourcePath,
-                        int sizeIndex, bool screenSaverMode, bool* written) {
-    if (written)
-        *written = false;
-    const QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode);
-    if (result.isEmpty())
-        return {};
-    const bool saved = image.SaveToFile(result);
-    if (written)
-        *written = saved;
-    return result;
-}
 
 QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
                        const QString& sourcePath, int sizeIndex, bool screenSaverMode,

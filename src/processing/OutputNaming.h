@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-class TMagickImage;
-
 // The folder under the output folder that holds one sub-folder per size.
 inline constexpr const char* ResizedImagesFolder = "Resized Images";
 
@@ -18,12 +16,10 @@ QString SizePrefix(int sizeIndex);
 // source's name with the output format's extension.
 QString OutputFileName(const TSettings& settings, const QString& sourcePath, int sizeIndex);
 
-// Writes the image under the output folder of its size and returns the path it was written
-// to; an empty text when a folder could not be made (nothing is written then). The path is
-// returned even when the image library writes nothing; `written` tells whether a file was.
-QString SaveOutputImage(TMagickImage& image, const TSettings& settings, const QString& sourcePath,
-                        int sizeIndex, bool screenSaverMode, bool* written = nullptr);
-// The same for an output already encoded; empty bytes (nothing encoded) write no file.
+// Writes an encoded output under the output folder of its size and returns the path it was
+// written to; an empty text when a folder could not be made (nothing is written then). The
+// path is returned even when there is nothing to write (empty bytes: the image library
+// encoded nothing); `written` tells whether a file was.
 QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
                        const QString& sourcePath, int sizeIndex, bool screenSaverMode,
                        bool* written = nullptr);

@@ -1,5 +1,7 @@
 // The program reaches its window however it is started: directly, through the dynamic loader
 // and under valgrind. It runs on a virtual X display, where its window is seen by xdotool.
+#include "VirtualDisplay.h"
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -31,34 +33,6 @@ void WaitForAnyFinished(std::initializer_list<QProcess*> processes, int boundMs)
     loop.exec();
 }
 
-// An X server of its own for the test, on the first free display.
-class TVirtualDisplay {
-public:
-    TVirtualDisplay() {
-        // Xvfb writes its display number once it accepts connections.
-        FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x24")});
-        QByteArray said;
-        while (!said.contains('\n') && FServer.waitForReadyRead(DisplayBoundMs))
-            said += FServer.readAllStandardOutput();
-        if (said.contains('\n'))
-            FName = QLatin1Char(':') + QString::fromLatin1(said.trimmed());
-    }
-    ~TVirtualDisplay() {
-        FServer.terminate();
-        if (!FServer.waitForFinished(DisplayBoundMs))
-            FServer.kill();
-        FServer.waitForFinished(DisplayBoundMs);
-    }
-    QString Name() const { return FName; }
-
-private:
-    QProcess FServer;
-    QString FName;
-};
-
 struct TStart {
     const char* Name;
     QString Program;
@@ -66,7 +40,7 @@ struct TStart {
 };
 
 TEST(ImageMemoryStartTest, TheProgramReachesItsWindowDirectlyThroughTheLoaderAndUnderValgrind) {
-    TVirtualDisplay display;
+    ZVTest::TVirtualDisplay display(DisplayBoundMs);
     ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
     const QString program = QStringLiteral(ZV_PROGRAM);
     const TStart starts[] = {

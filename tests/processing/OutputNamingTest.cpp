@@ -13,6 +13,14 @@ using namespace ZVTest;
 
 namespace {
 
+// An image encoded as a run encodes it (its set format, else the output name's extension),
+// then written.
+QString SaveOutput(const TMagickImage& image, const TSettings& settings, const QString& sourcePath,
+                   int sizeIndex, bool screenSaverMode) {
+    return SaveOutputFile(image.Encode(OutputFileName(settings, sourcePath, sizeIndex)), settings,
+                          sourcePath, sizeIndex, screenSaverMode);
+}
+
 class OutputNamingTest : public TMagickTest {
 protected:
     // Every file below the sandbox, relative to it, sorted.
@@ -90,7 +98,7 @@ TEST_F(OutputNamingTest, WritesEachSizeIntoItsFolder) {
         settings.OUTPUT_FOLDER = FBox.Path() + QStringLiteral("/Out/");
         settings.PREFIX_INCLUDED = c.PrefixIncluded;
         settings.CUSTOM_PREFIX = QString::fromUtf8(c.CustomPrefix);
-        const QString result = SaveOutputImage(
+        const QString result = SaveOutput(
             image, settings, FBox.File(QStringLiteral("Photos/Beach.JPEG")), c.Size, false);
         EXPECT_EQ(result, FBox.File(QString::fromUtf8(c.Expected)));
         const QImage written(result);
@@ -111,7 +119,7 @@ TEST_F(OutputNamingTest, FolderWithoutTrailingSlashIsUsedAsTyped) {
     TSettings settings;
     settings.OUTPUT_FOLDER = FBox.File(QStringLiteral("Out"));
     const QString result =
-        SaveOutputImage(image, settings, FBox.File(QStringLiteral("a.png")), SizeLarge, false);
+        SaveOutput(image, settings, FBox.File(QStringLiteral("a.png")), SizeLarge, false);
     EXPECT_EQ(result, FBox.File(QStringLiteral("OutResized Images/Large/Large_a.jpg")));
     EXPECT_TRUE(QFileInfo(result).isFile());
 }
@@ -136,9 +144,8 @@ TEST_F(OutputNamingTest, FolderThatCannotBeMadeWritesNothing) {
         SCOPED_TRACE(c.Folder);
         TSettings settings;
         settings.OUTPUT_FOLDER = FBox.Path() + QLatin1Char('/') + QString::fromUtf8(c.Folder);
-        EXPECT_EQ(
-            SaveOutputImage(image, settings, FBox.File(QStringLiteral("a.png")), c.Size, false),
-            QString());
+        EXPECT_EQ(SaveOutput(image, settings, FBox.File(QStringLiteral("a.png")), c.Size, false),
+                  QString());
     }
     EXPECT_EQ(FilesWritten(), before);
     EXPECT_FALSE(QFileInfo::exists(FBox.File(QStringLiteral("New"))));
@@ -151,7 +158,7 @@ TEST_F(OutputNamingTest, ScreenSaverModeWritesIntoTheFolderItself) {
     FBox.Fill({QStringLiteral("screensaver/")});
     TSettings settings;
     settings.OUTPUT_FOLDER = FBox.File(QStringLiteral("screensaver/"));
-    const QString result = SaveOutputImage(
+    const QString result = SaveOutput(
         image, settings, FBox.File(QStringLiteral("Photos/Beach.JPEG")), SizeLarge, true);
     EXPECT_EQ(result, FBox.File(QStringLiteral("screensaver/Large_Beach.jpg")));
     EXPECT_EQ(FilesWritten(), (QStringList{QStringLiteral("Photos/Beach.JPEG"),
@@ -172,9 +179,9 @@ TEST_F(OutputNamingTest, SameNamesMeetInOneFileAndTheLaterWins) {
     ASSERT_EQ(second.Format(), QStringLiteral("GIF"));
     second.SetFormat(QStringLiteral("JPG"));
     const QString a =
-        SaveOutputImage(first, settings, FBox.File(QStringLiteral("one/a.png")), SizeLarge, false);
+        SaveOutput(first, settings, FBox.File(QStringLiteral("one/a.png")), SizeLarge, false);
     const QString b =
-        SaveOutputImage(second, settings, FBox.File(QStringLiteral("two/a.gif")), SizeLarge, false);
+        SaveOutput(second, settings, FBox.File(QStringLiteral("two/a.gif")), SizeLarge, false);
     EXPECT_EQ(a, FBox.File(QStringLiteral("Resized Images/Large/Large_a.jpg")));
     EXPECT_EQ(b, a);
     EXPECT_EQ(QImage(b).size(), QSize(24, 16));
@@ -185,7 +192,7 @@ TEST_F(OutputNamingTest, PathIsReturnedWhenTheLibraryWritesNothing) {
     TSettings settings;
     settings.OUTPUT_FOLDER = FBox.Path() + QLatin1Char('/');
     const QString result =
-        SaveOutputImage(empty, settings, QStringLiteral("/x/b.png"), SizeMedium, false);
+        SaveOutput(empty, settings, QStringLiteral("/x/b.png"), SizeMedium, false);
     EXPECT_EQ(result, FBox.File(QStringLiteral("Resized Images/Medium/Medium_b.jpg")));
     EXPECT_FALSE(QFileInfo::exists(result));
     EXPECT_TRUE(QFileInfo(FBox.File(QStringLiteral("Resized Images/Medium"))).isDir());

@@ -1,6 +1,7 @@
 // The screen saver program: which pictures it shows and where, what its command line asks for,
 // its window offscreen, and the program itself on a virtual X display.
 #include "TestSupport.h"
+#include "VirtualDisplay.h"
 #include "saver/SlideShow.h"
 #include "saver/SlideShowWindow.h"
 
@@ -184,53 +185,12 @@ TEST(SlideShowWindowTest, WithoutPicturesTheScreenIsBlackWithALineOfText) {
     EXPECT_GT(text.width(), 150);
 }
 
-// An X server of the test's own, on the first free display.
-class TVirtualDisplay {
-public:
-    TVirtualDisplay() {
-        FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x24")});
-        QByteArray said;
-        while (!said.contains('\n') && FServer.waitForReadyRead(BoundMs))
-            said += FServer.readAllStandardOutput();
-        if (said.contains('\n'))
-            FName = QLatin1Char(':') + QString::fromLatin1(said.trimmed());
-    }
-    ~TVirtualDisplay() {
-        FServer.terminate();
-        if (!FServer.waitForFinished(BoundMs))
-            FServer.kill();
-        FServer.waitForFinished(BoundMs);
-    }
-    QString Name() const { return FName; }
-
-    // The environment of a program on this display.
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), FName);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
-        return environment;
-    }
-
-    // What the screen shows.
-    QImage Grab() const {
-        QProcess grab;
-        grab.setProcessEnvironment(Environment());
-        grab.start(QStringLiteral("sh"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("xwd -root -silent | /usr/bin/convert xwd:- png:-")});
-        if (!grab.waitForFinished(BoundMs))
-            return {};
-        return QImage::fromData(grab.readAllStandardOutput(), "PNG");
-    }
-
-private:
-    QProcess FServer;
-    QString FName;
-};
+// The saver's environment on the display: not started as a hack of a running screen saver.
+QProcessEnvironment SaverEnvironment(const TVirtualDisplay& display) {
+    QProcessEnvironment environment = display.Environment();
+    environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+    return environment;
+}
 
 // Ends a process that is still running when the test leaves.
 struct TEnd {
@@ -252,12 +212,12 @@ QString InstallSaver(const TSandBox& box) {
 }
 
 TEST(SaverProgramTest, FullScreenItShowsThePictureFittedAndAKeyEndsIt) {
-    TVirtualDisplay display;
+    TVirtualDisplay display(BoundMs);
     ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
     TSandBox box;
     QProcess saver;
     TEnd end{saver};
-    saver.setProcessEnvironment(display.Environment());
+    saver.setProcessEnvironment(SaverEnvironment(display));
     saver.start(InstallSaver(box), {QStringLiteral("/s")});
     ASSERT_TRUE(saver.waitForStarted(BoundMs));
 
@@ -275,7 +235,7 @@ TEST(SaverProgramTest, FullScreenItShowsThePictureFittedAndAKeyEndsIt) {
     EXPECT_TRUE(Near(shot.pixel(640, 845), Qt::black, 4));
 
     QProcess key;
-    key.setProcessEnvironment(display.Environment());
+    key.setProcessEnvironment(SaverEnvironment(display));
     key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     EXPECT_TRUE(key.waitForFinished(BoundMs));
     EXPECT_TRUE(saver.waitForFinished(BoundMs)) << "the key ended it";
@@ -284,11 +244,11 @@ TEST(SaverProgramTest, FullScreenItShowsThePictureFittedAndAKeyEndsIt) {
 }
 
 TEST(SaverProgramTest, StartedByXScreenSaverItDrawsIntoTheWindowItIsGiven) {
-    TVirtualDisplay display;
+    TVirtualDisplay display(BoundMs);
     ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
     QProcess host;
     TEnd endHost{host};
-    host.setProcessEnvironment(display.Environment());
+    host.setProcessEnvironment(SaverEnvironment(display));
     host.start(QStringLiteral(ZV_HOST_WINDOW), {});
     QByteArray said;
     while (!said.contains('\n') && host.waitForReadyRead(BoundMs))
@@ -301,7 +261,7 @@ TEST(SaverProgramTest, StartedByXScreenSaverItDrawsIntoTheWindowItIsGiven) {
     TSandBox box;
     QProcess saver;
     TEnd endSaver{saver};
-    QProcessEnvironment environment = display.Environment();
+    QProcessEnvironment environment = SaverEnvironment(display);
     environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::fromLatin1(said.trimmed()));
     saver.setProcessEnvironment(environment);
     saver.start(InstallSaver(box), {});

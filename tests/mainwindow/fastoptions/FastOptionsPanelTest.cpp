@@ -1,3 +1,4 @@
+#include "ScriptedSizeTool.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
@@ -30,22 +31,6 @@
 using namespace ZVTest;
 
 namespace {
-
-// Stands in for the size tool window.
-class TScriptedSizeTool : public TSizeTool {
-public:
-    std::vector<QSize> Shown;
-    std::optional<QSize> Answer;
-
-    bool ShowSizeTool(int& width, int& height) override {
-        Shown.emplace_back(width, height);
-        if (!Answer)
-            return false;
-        width = Answer->width();
-        height = Answer->height();
-        return true;
-    }
-};
 
 // A record with every key of the panel away from its default.
 TSettings PanelSample() {

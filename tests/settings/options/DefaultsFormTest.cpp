@@ -1,3 +1,4 @@
+#include "ScriptedSizeTool.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "engine/Picture.h"
@@ -34,21 +35,6 @@
 using namespace ZVTest;
 
 namespace {
-
-class TScriptedSizeTool : public TSizeTool {
-public:
-    std::vector<QSize> Shown;
-    std::optional<QSize> Answer;
-
-    bool ShowSizeTool(int& width, int& height) override {
-        Shown.emplace_back(width, height);
-        if (!Answer)
-            return false;
-        width = Answer->width();
-        height = Answer->height();
-        return true;
-    }
-};
 
 // The main window as the dialog sees it: a real fast options panel, and a log of the calls.
 class TTestHost : public TOptionsHost {

@@ -1,5 +1,6 @@
 // The processing wizard on its own: its pages and buttons, the summary, the choices it stores
 // and the run flags it returns, with scripted prompts and a scripted size tool.
+#include "ScriptedSizeTool.h"
 #include "ScriptedPrompts.h"
 #include "processing/ImageThread.h"
 #include "settings/Settings.h"
@@ -31,21 +32,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
-
-// Stands in for the size tool: answers from a script and notes what it was shown.
-class TScriptedSizeTool : public TSizeTool {
-public:
-    std::optional<QSize> Answer;
-    std::vector<QSize> Shown;
-    bool ShowSizeTool(int& width, int& height) override {
-        Shown.emplace_back(width, height);
-        if (!Answer)
-            return false;
-        width = Answer->width();
-        height = Answer->height();
-        return true;
-    }
-};
 
 // Runs `script` on the wizard once RunWizard shows it, inside the wizard's own loop; a
 // wizard the script leaves open is closed with a failure.
