@@ -99,6 +99,7 @@ void TRunController::ProcessFiles(quint8 flags, const std::function<void()>& aft
     } catch (...) {
         // Without the image library no run starts; the window goes back to idle all the same.
         LeaveRunningState();
+        FRunning = false;
         throw;
     }
     FJob = std::move(job);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
