@@ -313,7 +313,7 @@ bool TZVMenuFactory::UpdateRegistry(bool registering, const QString& modulePath)
             registry.DeleteKey(key);
         ok = (registry.Empty() ? (std::remove(registryPath.c_str()) == 0 || errno == ENOENT)
                                : registry.Save(registryPath));
-        ok = RemoveFileManagerEntries() && ok;
+        ok = RemoveFileManagerEntries(launcher) && ok;
         // The program folder is forgotten only when it is this module's.
         const std::string installPath = Local(InstallIniPath());
         TClassRegistry install;
