@@ -181,7 +181,6 @@ TWizardForm::TWizardForm(const TWizardContext& context)
     setObjectName(QStringLiteral("WizardForm"));
     setWindowTitle(QStringLiteral("Zoravel Wizard"));
     setModal(true);
-    setFixedSize(ClientSize);
 
     FOuterNB = Named(new QStackedWidget(this), "OuterNB");
     FOuterNB->addWidget(CreateWelcomePage());
@@ -212,6 +211,9 @@ TWizardForm::TWizardForm(const TWizardContext& context)
     layout->addWidget(FOuterNB, 1);
     layout->addWidget(Line(this));
     layout->addLayout(buttons);
+    // Its first size, or what a larger font or scale needs; never smaller than that.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(ClientSize.expandedTo(layout->minimumSize()));
 
     connect(FNextButton, &QPushButton::clicked, this, &TWizardForm::NextButtonClick);
     connect(FBackButton, &QPushButton::clicked, this, &TWizardForm::BackButtonClick);
@@ -277,9 +279,10 @@ QWidget* TWizardForm::CreateFinishPage() {
     auto* text = WrappedLabel(QStringLiteral("Click 'Process' to start image processing"), panel);
     FSummaryMemo = Named(new QPlainTextEdit(panel), "SummaryMemo");
     FSummaryMemo->setReadOnly(true);
-    FSummaryMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FSummaryMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FSummaryMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines wrap at the box's edge rather than run past it.
+    FSummaryMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    FSummaryMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FSummaryMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ShowAsButtonFace(FSummaryMemo);
 
     auto* column = new QVBoxLayout(panel);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +115,8 @@ TEST_F(WizardFormTest, OpensOnTheWelcomePageWithTheRecordsSizeFolderAndBorderSwi
     wizard.show();
     EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Zoravel Wizard"));
     EXPECT_EQ(wizard.size(), QSize(495, 358));
+    EXPECT_GE(wizard.width(), wizard.minimumSizeHint().width());
+    EXPECT_GE(wizard.height(), wizard.minimumSizeHint().height());
     EXPECT_EQ(wizard.OuterPage(), WizardWelcome);
     EXPECT_FALSE(wizard.BackButton()->isVisible());
     EXPECT_EQ(wizard.NextButton()->text(), QStringLiteral("Next"));
@@ -297,6 +300,30 @@ TEST_F(WizardFormTest, CancelOnAnyPageReturnsNothingAndLeavesTheRecord) {
             EXPECT_EQ(script.Shown, 1);
             EXPECT_TRUE(FSettings == before);
         }
+}
+
+// Every summary line is seen whole: long lines wrap inside the box instead of running past
+// its right edge, also at a larger font, where the wizard grows to what its pages need.
+TEST_F(WizardFormTest, TheSummaryIsNeverCutAtItsRightEdge) {
+    const QFont standard = QApplication::font();
+    QFont larger = standard;
+    larger.setPointSizeF(standard.pointSizeF() * 1.6);
+    for (const QFont& font : {standard, larger}) {
+        SCOPED_TRACE(font.pointSizeF());
+        QApplication::setFont(font);
+        FSettings.OUTPUT_FOLDER = QStringLiteral("/pictures/a folder with a rather long name/");
+        TWizardForm wizard(Context());
+        wizard.show();
+        Next(wizard, WizardInnerPageCount + 1);
+        ASSERT_EQ(wizard.OuterPage(), WizardFinish);
+        QApplication::processEvents();
+        QPlainTextEdit* memo = wizard.SummaryMemo();
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(wizard.width(), wizard.minimumSizeHint().width());
+        EXPECT_GE(wizard.height(), wizard.minimumSizeHint().height());
+    }
+    QApplication::setFont(standard);
 }
 
 TEST_F(WizardFormTest, BackFromTheFinishPageAndANewWidthRebuildTheSummary) {
