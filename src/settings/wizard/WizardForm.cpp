@@ -10,6 +10,7 @@
 #include "settings/sheets/OptionSheets.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -85,14 +86,32 @@ void ShowAsButtonFace(QWidget* widget) {
 }
 
 // A panel that paints itself white whatever the style would draw behind it.
+// Its text stays dark whatever the palette, or a dark scheme's light text would vanish on it.
 class TWhitePanel : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit TWhitePanel(QWidget* parent)
+        : QWidget(parent) {
+        KeepTextDark();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            KeepTextDark();
+    }
+
+private:
+    void KeepTextDark() {
+        if (palette().color(QPalette::WindowText) == QColor(Qt::black))
+            return;
+        QPalette dark = palette();
+        dark.setColor(QPalette::WindowText, Qt::black);
+        setPalette(dark);
     }
 };
 

@@ -326,6 +326,24 @@ TEST_F(WizardFormTest, TheSummaryIsNeverCutAtItsRightEdge) {
     QApplication::setFont(standard);
 }
 
+// The white panels keep dark text under a dark scheme, where the palette's text is light.
+TEST_F(WizardFormTest, TextOnTheWhitePanelsStaysDarkUnderADarkPalette) {
+    const QPalette standard = QApplication::palette();
+    QPalette darker = standard;
+    darker.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    darker.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(darker);
+    {
+        TWizardForm wizard(Context());
+        for (const QLabel* label : {wizard.HeaderNameLabel(), wizard.HeaderDescriptionLabel()})
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        const auto* title = wizard.findChild<QLabel*>(QStringLiteral("TitleLabel"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+    QApplication::setPalette(standard);
+}
+
 TEST_F(WizardFormTest, BackFromTheFinishPageAndANewWidthRebuildTheSummary) {
     TWizardForm wizard(Context());
     wizard.show();
