@@ -9,15 +9,23 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int ClientWidth = 351;
 constexpr int ClientHeight = 301;
 constexpr int HeaderHeight = 50;
+// Room right of the group's captions, inside its frame.
+constexpr int GroupPadding = 12;
+constexpr QRect GroupPlace{20, 56, 321, 69};
+constexpr QRect MemoPlace{20, 160, 321, 77};
+constexpr QRect ClosePlace{210, 250, 131, 25};
 
 QLabel* PlacedLabel(const QString& name, const QString& text, QWidget* parent, int x, int y) {
     auto* label = new QLabel(text, parent);
@@ -27,13 +35,26 @@ QLabel* PlacedLabel(const QString& name, const QString& text, QWidget* parent, i
     return label;
 }
 
-// The header picture drawn for the screen's pixel ratio (1 or 2).
-QPixmap HeaderPicture(qreal ratio) {
+// The header picture drawn for the screen's pixel ratio (1 or 2), `width` wide: a wider box
+// continues the picture's last column.
+QPixmap HeaderPicture(qreal ratio, int width) {
     const bool sharp = ratio > 1.0;
+    const qreal scale = sharp ? 2.0 : 1.0;
     QPixmap pixmap(sharp ? QStringLiteral(":/about/header@2x.png")
                          : QStringLiteral(":/about/header.png"));
-    pixmap.setDevicePixelRatio(sharp ? 2.0 : 1.0);
-    return pixmap;
+    pixmap.setDevicePixelRatio(scale);
+    const int drawn = qRound(pixmap.width() / scale);
+    if (pixmap.isNull() || width <= drawn)
+        return pixmap;
+    QPixmap wide(qRound(width * scale), pixmap.height());
+    wide.setDevicePixelRatio(scale);
+    wide.fill(Qt::transparent);
+    QPainter painter(&wide);
+    painter.drawPixmap(0, 0, pixmap);
+    const QRectF lastColumn(pixmap.width() - 1, 0, 1, pixmap.height());
+    painter.drawPixmap(QRectF(drawn, 0, width - drawn, pixmap.height() / scale), pixmap,
+                       lastColumn);
+    return wide;
 }
 
 } // namespace
@@ -94,23 +115,19 @@ TAboutBox::TAboutBox(TShellOpen& shell, QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(ClientWidth, ClientHeight);
     setSizeGripEnabled(false);
 
     FHeaderImage = new QLabel(this);
     FHeaderImage->setObjectName(QStringLiteral("HeaderImage"));
-    FHeaderImage->setGeometry(0, 0, ClientWidth, HeaderHeight);
-    FHeaderImage->setPixmap(HeaderPicture(devicePixelRatioF()));
+    FHeaderImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel"));
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(0, HeaderHeight, ClientWidth, 2);
+    FBevel = new QFrame(this);
+    FBevel->setObjectName(QStringLiteral("Bevel"));
+    FBevel->setFrameShape(QFrame::HLine);
+    FBevel->setFrameShadow(QFrame::Sunken);
 
     FGroupBox1 = new QGroupBox(QStringLiteral("Contact info"), this);
     FGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    FGroupBox1->setGeometry(20, 56, 321, 69);
     PlacedLabel(QStringLiteral("Label2"), QStringLiteral("Website:"), FGroupBox1, 48, 20);
     PlacedLabel(QStringLiteral("Label3"), QStringLiteral("Support E-mail:"), FGroupBox1, 180, 20);
     FWebsiteLabel = new TContactLabel(QLatin1String(MakerWebAddress), FGroupBox1);
@@ -133,17 +150,45 @@ TAboutBox::TAboutBox(TShellOpen& shell, QWidget* parent)
 
     FAboutMemo = new QPlainTextEdit(this);
     FAboutMemo->setObjectName(QStringLiteral("AboutMemo"));
-    FAboutMemo->setGeometry(20, 160, 321, 77);
     FAboutMemo->setReadOnly(true);
     FAboutMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FAboutMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     FCloseButton = new QPushButton(QStringLiteral("Close"), this);
     FCloseButton->setObjectName(QStringLiteral("CloseButton"));
-    FCloseButton->setGeometry(210, 250, 131, 25);
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::close);
 
+    PlaceContents();
     FillMemo();
+}
+
+void TAboutBox::PlaceContents() {
+    if (!FCloseButton)
+        return;
+    int groupNeeds = GroupPlace.width();
+    for (QLabel* label : FGroupBox1->findChildren<QLabel*>()) {
+        label->adjustSize();
+        groupNeeds = std::max(groupNeeds, label->geometry().right() + 1 + GroupPadding);
+    }
+    const int closeWidth = std::max(ClosePlace.width(), FCloseButton->sizeHint().width());
+    const int extra = std::max(groupNeeds - GroupPlace.width(), closeWidth - ClosePlace.width());
+    const int width = ClientWidth + extra;
+
+    setFixedSize(width, ClientHeight);
+    FHeaderImage->setGeometry(0, 0, width, HeaderHeight);
+    FHeaderImage->setPixmap(HeaderPicture(devicePixelRatioF(), width));
+    FBevel->setGeometry(0, HeaderHeight, width, 2);
+    FGroupBox1->setGeometry(GroupPlace.adjusted(0, 0, extra, 0));
+    FAboutMemo->setGeometry(MemoPlace.adjusted(0, 0, extra, 0));
+    // Its right edge keeps its distance from the box's.
+    FCloseButton->setGeometry(ClosePlace.right() + 1 + extra - closeWidth, ClosePlace.y(),
+                              closeWidth, ClosePlace.height());
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        PlaceContents();
 }
 
 void TAboutBox::FillMemo() {

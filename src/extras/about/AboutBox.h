@@ -59,12 +59,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FillMemo();
+    // The fixed places, widened by what a face wider than the intended one needs, so that no
+    // caption or address is cut at the right.
+    void PlaceContents();
 
     TShellOpen& FShell;
     QLabel* FHeaderImage = nullptr;
+    QFrame* FBevel = nullptr;
     QGroupBox* FGroupBox1 = nullptr;
     TContactLabel* FWebsiteLabel = nullptr;
     TContactLabel* FEmailLabel = nullptr;

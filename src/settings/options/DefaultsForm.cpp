@@ -1,49 +1,34 @@
 #include "settings/options/DefaultsForm.h"
 
 #include "engine/Picture.h"
-#include "mainwindow/fastoptions/FastOptionsPanel.h"
-#include "mainwindow/fastoptions/FastOptionsRules.h"
 #include "platform/FileAccess.h"
 #include "platform/Prompts.h"
 #include "settings/IniFile.h"
 #include "settings/OptionLists.h"
 #include "settings/SettingsStore.h"
-#include "settings/dialogs/PrefixKeyFilter.h"
+#include "settings/dialogs/FormWidgets.h"
 #include "settings/dialogs/VisualSizerForm.h"
 #include "settings/options/OptionsRules.h"
-#include "settings/dialogs/FormWidgets.h"
+#include "settings/sheets/SheetRules.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <exception>
-
 namespace {
 
-const QString OutputFolderCaption = QStringLiteral("Select Output Folder");
-const QString WatermarkDialogTitle = QStringLiteral("Watermark image");
-// The annotation's text box grows with its font up to this; its row always has this room, so
-// that a font change never changes the dialog's size.
-constexpr int MaxTextBoxHeight = 52;
-constexpr int WatermarkPreviewHeight = 120;
-constexpr int JPGQualityPointSize = 12;
 // The side bar's two boxes stand under "Show left side bar".
 constexpr int DependentIndent = 20;
 
@@ -61,28 +46,8 @@ QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) 
     return button;
 }
 
-QGroupBox* PositionGroup(QSpinBox* x, QSpinBox* y, QWidget* parent) {
-    auto* group = new QGroupBox(QStringLiteral("Position"), parent);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(MakeLabel(QStringLiteral("X:"), x, group), 0, 0);
-    grid->addWidget(x, 0, 1);
-    grid->addWidget(MakeLabel(QStringLiteral("Y:"), y, group), 1, 0);
-    grid->addWidget(y, 1, 1);
-    grid->setColumnStretch(1, 1);
-    return group;
-}
-
-void SelectListIndex(QComboBox* list, int index) {
-    list->setCurrentIndex(ClampListIndex(index, list->count()));
-}
-
 void CheckButton(QButtonGroup* group, int id) {
     group->button(ClampListIndex(id, static_cast<int>(group->buttons().size())))->setChecked(true);
-}
-
-void EnableAll(std::initializer_list<QWidget*> controls, bool enabled) {
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
 }
 
 } // namespace
@@ -97,16 +62,22 @@ TDefaultsForm::TDefaultsForm(const TDefaultsContext& context, TOptionsHost& host
     , FHost(host) {
     setObjectName(QStringLiteral("DefaultsForm"));
     setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     FPageControl = Named(new QTabWidget(this), "PageControl");
+    // Every caption whole: without scroll buttons the tab bar asks for the width of all six,
+    // and the dialog is never narrower than that.
+    FPageControl->setUsesScrollButtons(false);
+    FPageControl->setElideMode(Qt::ElideNone);
     FPageControl->addTab(CreateGeneralSheet(), QStringLiteral("General"));
     FPageControl->addTab(CreateOutputSheet(), QStringLiteral("Output"));
     FPageControl->addTab(CreateDimensionsSheet(), QStringLiteral("Dimensions"));
-    FPageControl->addTab(CreateBorderSheet(), QStringLiteral("Border"));
-    FPageControl->addTab(CreateWatermarkSheet(), QStringLiteral("Watermark"));
-    FPageControl->addTab(CreateAnnotationSheet(), QStringLiteral("Annotation"));
+    FBorderSheet = new TBorderSheet(TSheetStyle::Dialog, FPrompts);
+    FWatermarkSheet = new TWatermarkSheet(TSheetStyle::Dialog, FPrompts, &FPictures);
+    FAnnotationSheet = new TAnnotationSheet(TSheetStyle::Dialog, FPrompts);
+    FPageControl->addTab(FBorderSheet, QStringLiteral("Border"));
+    FPageControl->addTab(FWatermarkSheet, QStringLiteral("Watermark"));
+    FPageControl->addTab(FAnnotationSheet, QStringLiteral("Annotation"));
     FPageControl->setCurrentIndex(0);
 
     FRestoreDefaultsBtn =
@@ -123,8 +94,9 @@ TDefaultsForm::TDefaultsForm(const TDefaultsContext& context, TOptionsHost& host
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FPageControl);
     layout->addLayout(buttons);
-    // As large as the contents ask for, and no other size: nothing is cut at any font.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Never smaller than the contents ask for, so nothing is cut at any font or scale; larger
+    // sizes give the sheets room.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(FOkBtn, &QPushButton::clicked, this,
             [this] { Guarded(FPrompts, [this] { OkBtnClick(); }); });
@@ -200,19 +172,10 @@ QWidget* TDefaultsForm::CreateGeneralSheet() {
 }
 
 QWidget* TDefaultsForm::CreateOutputSheet() {
-    auto* sheet = Named(new QWidget, "OutputTS");
+    FOutputSheet = new TOutputSheet(TSheetStyle::Dialog, FSettings, FPrompts);
 
-    auto* quality =
-        Named(new QGroupBox(QStringLiteral("Resize quality"), sheet), "ResizeQualityGB");
-    FRQHighRB =
-        Named(new QRadioButton(QStringLiteral("High (slow processing)"), quality), "RQHighRB");
-    FRQLowRB = Named(new QRadioButton(QStringLiteral("Low (fast processing)"), quality), "RQLowRB");
-    auto* qualityLayout = new QVBoxLayout(quality);
-    qualityLayout->addWidget(FRQHighRB);
-    qualityLayout->addWidget(FRQLowRB);
-
-    auto* email =
-        Named(new QGroupBox(QStringLiteral("Email picture dimension"), sheet), "EmailDimensionRG");
+    auto* email = Named(new QGroupBox(QStringLiteral("Email picture dimension"), FOutputSheet),
+                        "EmailDimensionRG");
     FEmailDimensionRG = new QButtonGroup(email);
     auto* emailLayout = new QHBoxLayout(email);
     const char* emailNames[] = {"EmailThumbnailRB", "EmailMediumRB", "EmailLargeRB"};
@@ -223,92 +186,19 @@ QWidget* TDefaultsForm::CreateOutputSheet() {
         FEmailDimensionRG->addButton(button, i);
         emailLayout->addWidget(button);
     }
-    auto* top = new QHBoxLayout;
-    top->addWidget(quality);
-    top->addWidget(email, 1);
+    FOutputSheet->AddBesideQuality(email);
 
-    FOutputFolderEdit = Named(new QLineEdit(sheet), "OutputFolderEdit");
-    FOutputFolderEdit->setReadOnly(true);
-    QPalette buttonFace = FOutputFolderEdit->palette();
-    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-    FOutputFolderEdit->setPalette(buttonFace);
-    FOutputFolderB = MakeButton(QStringLiteral("Browse..."), "OutputFolderB", sheet);
-    auto* folder = new QGridLayout;
-    folder->addWidget(MakeLabel(QStringLiteral("Output Folder:"), FOutputFolderEdit, sheet), 0, 0,
-                      1, 2);
-    folder->addWidget(FOutputFolderEdit, 1, 0);
-    folder->addWidget(FOutputFolderB, 1, 1);
-
-    auto* prefix =
-        Named(new QGroupBox(QStringLiteral("File name prefix"), sheet), "PrefixIncludedRG");
-    auto* custom = Named(new QRadioButton(QStringLiteral("Custom "), prefix), "PrefixCustomRB");
-    auto* fixed =
-        Named(new QRadioButton(QStringLiteral("Default (Thumb_, Medium_, Large_)"), prefix),
-              "PrefixDefaultRB");
-    FPrefixIncludedRG = new QButtonGroup(prefix);
-    FPrefixIncludedRG->addButton(custom, 0);
-    FPrefixIncludedRG->addButton(fixed, 1);
-    FCustomPrefixE = Named(new QLineEdit(prefix), "CustomPrefixE");
-    FCustomPrefixE->installEventFilter(new TPrefixKeyFilter(FCustomPrefixE));
-    auto* prefixLayout = new QGridLayout(prefix);
-    prefixLayout->addWidget(custom, 0, 0);
-    prefixLayout->addWidget(FCustomPrefixE, 0, 1);
-    prefixLayout->addWidget(fixed, 1, 0, 1, 2);
-    prefixLayout->setColumnStretch(1, 1);
-
-    FOutputFormatCB = Named(new QComboBox(sheet), "OutputFormatCB");
-    FOutputFormatCB->addItems(OutputFormatItems());
-    auto* format = new QVBoxLayout;
-    format->addWidget(MakeLabel(QStringLiteral("Output image format:"), FOutputFormatCB, sheet));
-    format->addWidget(FOutputFormatCB);
-    format->addStretch();
-
-    FJPGQualityGB = Named(new QGroupBox(QStringLiteral("JPG quality"), sheet), "JPGQualityGB");
-    // Hidden for the other formats without the rest of the sheet moving.
-    QSizePolicy keepPlace = FJPGQualityGB->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    FJPGQualityGB->setSizePolicy(keepPlace);
-    FJPGQualitySE = MakeSpin(QualitySpin, "JPGQualitySE", FJPGQualityGB);
-    QFont large = FJPGQualitySE->font();
-    large.setPointSize(JPGQualityPointSize);
-    FJPGQualitySE->setFont(large);
-    auto* note = Named(
-        new QLabel(QStringLiteral("Note: Higher quality causes greater image size"), FJPGQualityGB),
-        "JPGQualityNote");
-    note->setWordWrap(true);
-    auto* jpgLayout = new QHBoxLayout(FJPGQualityGB);
-    jpgLayout->addWidget(FJPGQualitySE, 0, Qt::AlignTop);
-    jpgLayout->addWidget(note, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(16);
-    bottom->addLayout(format);
-    bottom->addWidget(FJPGQualityGB, 1);
-
-    FAutoOrientCB = Named(
-        new QCheckBox(QStringLiteral("Turn photos upright as the camera recorded them"), sheet),
-        "AutoOrientCB");
+    FAutoOrientCB =
+        Named(new QCheckBox(QStringLiteral("Turn photos upright as the camera recorded them"),
+                            FOutputSheet),
+              "AutoOrientCB");
     FStripMetadataCB = Named(
         new QCheckBox(QStringLiteral("Remove metadata (camera data, location) from resized images"),
-                      sheet),
+                      FOutputSheet),
         "StripMetadataCB");
-
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addLayout(top);
-    layout->addLayout(folder);
-    layout->addWidget(prefix);
-    layout->addLayout(bottom);
-    layout->addWidget(FAutoOrientCB);
-    layout->addWidget(FStripMetadataCB);
-    layout->addStretch();
-
-    connect(FPrefixIncludedRG, &QButtonGroup::idToggled, this,
-            &TDefaultsForm::PrefixIncludedRGClick);
-    connect(FOutputFormatCB, &QComboBox::currentIndexChanged, this,
-            &TDefaultsForm::OutputFormatCBChange);
-    connect(FOutputFolderB, &QPushButton::clicked, this,
-            [this] { Guarded(FPrompts, [this] { OutputFolderBClick(); }); });
-    return sheet;
+    FOutputSheet->AddBelow(FAutoOrientCB);
+    FOutputSheet->AddBelow(FStripMetadataCB);
+    return FOutputSheet;
 }
 
 QWidget* TDefaultsForm::CreateDimensionsSheet() {
@@ -353,156 +243,6 @@ QWidget* TDefaultsForm::CreateDimensionsSheet() {
     return sheet;
 }
 
-QWidget* TDefaultsForm::CreateBorderSheet() {
-    auto* sheet = Named(new QWidget, "BorderTS");
-    FBorderUseCB =
-        Named(new QCheckBox(QStringLiteral("Add border after resizing"), sheet), "BorderUseCB");
-
-    auto* options =
-        Named(new QGroupBox(QStringLiteral("Border options"), sheet), "BorderOptionsGB");
-    FBorderWidthSE = MakeSpin(BorderWidthSpin, "BorderWidthSE", options);
-    FBorderColorB = MakeButton(QStringLiteral("Change border color ..."), "BorderColorB", options);
-    auto* optionsGrid = new QGridLayout(options);
-    optionsGrid->addWidget(MakeLabel(QStringLiteral("Border width (px):"), FBorderWidthSE, options),
-                           0, 0);
-    optionsGrid->addWidget(FBorderWidthSE, 0, 1);
-    optionsGrid->addWidget(FBorderColorB, 1, 0, 1, 2, Qt::AlignLeft);
-    optionsGrid->setColumnStretch(2, 1);
-    optionsGrid->setRowStretch(2, 1);
-
-    auto* sample = Named(new QGroupBox(QStringLiteral("Sample"), sheet), "SampleGB");
-    FSampleShape = Named(new TSampleShape(sample), "SampleShape");
-    auto* sampleLayout = new QVBoxLayout(sample);
-    sampleLayout->addWidget(FSampleShape, 0, Qt::AlignCenter);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(options, 1);
-    row->addWidget(sample);
-
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(FBorderUseCB);
-    layout->addLayout(row);
-    layout->addStretch();
-
-    connect(FBorderUseCB, &QCheckBox::toggled, this, &TDefaultsForm::BorderUseCBClick);
-    connect(FBorderWidthSE, &QSpinBox::valueChanged, this,
-            [this](int width) { FSampleShape->SetPen(width, FSampleShape->PenColour()); });
-    connect(FBorderColorB, &QPushButton::clicked, this,
-            [this] { Guarded(FPrompts, [this] { BorderColorBClick(); }); });
-    return sheet;
-}
-
-QWidget* TDefaultsForm::CreateWatermarkSheet() {
-    auto* sheet = Named(new QWidget, "WatermarkTS");
-    FWatermarkActiveCB = Named(new QCheckBox(QStringLiteral("Add watermark after resizing"), sheet),
-                               "WatermarkActiveCB");
-    FWatermarkImageB = MakeButton(QStringLiteral("Change image..."), "WatermarkImageB", sheet);
-    auto* top = new QHBoxLayout;
-    top->addWidget(FWatermarkActiveCB);
-    top->addStretch();
-    top->addWidget(FWatermarkImageB);
-
-    FWatermarkXSE = MakeSpin(PositionSpin, "WatermarkXSE", sheet);
-    FWatermarkYSE = MakeSpin(PositionSpin, "WatermarkYSE", sheet);
-    FWatermarkOperatorCB = Named(new QComboBox(sheet), "WatermarkOperatorCB");
-    FWatermarkOperatorCB->addItems(ComposeOperatorNames());
-    FWatermarkOperatorCB->setMaxVisibleItems(16);
-    auto* compose = new QVBoxLayout;
-    compose->addWidget(MakeLabel(QStringLiteral("Compose type:"), FWatermarkOperatorCB, sheet));
-    compose->addWidget(FWatermarkOperatorCB);
-    compose->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(PositionGroup(FWatermarkXSE, FWatermarkYSE, sheet));
-    middle->addLayout(compose);
-    middle->addStretch();
-
-    FWatermarkSB = Named(new QScrollArea(sheet), "WatermarkSB");
-    FWatermarkSB->setWidgetResizable(false);
-    FWatermarkSB->setFixedHeight(WatermarkPreviewHeight);
-    FWatermarkArea = new QWidget;
-    FWatermarkImage = Named(new QLabel(FWatermarkArea), "WatermarkImage");
-    FWatermarkSB->setWidget(FWatermarkArea);
-
-    auto* note =
-        Named(new QLabel(QStringLiteral("Note: For the best results for applying watermark "
-                                        "with transparent sections we suggest using PNG "
-                                        "format images."),
-                         sheet),
-              "WatermarkNote");
-    QFont bold = note->font();
-    bold.setBold(true);
-    note->setFont(bold);
-    note->setWordWrap(true);
-
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addLayout(top);
-    layout->addLayout(middle);
-    layout->addWidget(FWatermarkSB);
-    layout->addWidget(note);
-    layout->addStretch();
-
-    connect(FWatermarkActiveCB, &QCheckBox::toggled, this, &TDefaultsForm::WatermarkActiveCBClick);
-    connect(FWatermarkImageB, &QPushButton::clicked, this,
-            [this] { Guarded(FPrompts, [this] { WatermarkImageBClick(); }); });
-    connect(FWatermarkXSE, &QSpinBox::valueChanged, this, &TDefaultsForm::PlaceWatermarkPreview);
-    connect(FWatermarkYSE, &QSpinBox::valueChanged, this, &TDefaultsForm::PlaceWatermarkPreview);
-    return sheet;
-}
-
-QWidget* TDefaultsForm::CreateAnnotationSheet() {
-    auto* sheet = Named(new QWidget, "AnnotationTS");
-    FAnnotationActiveCB =
-        Named(new QCheckBox(QStringLiteral("Add annotation after resizing"), sheet),
-              "AnnotationActiveCB");
-    FAnnotationFontB = MakeButton(QStringLiteral("Change font..."), "AnnotationFontB", sheet);
-    auto* top = new QHBoxLayout;
-    top->addWidget(FAnnotationActiveCB);
-    top->addStretch();
-    top->addWidget(FAnnotationFontB);
-
-    FAnnotationXSE = MakeSpin(PositionSpin, "AnnotationXSE", sheet);
-    FAnnotationYSE = MakeSpin(PositionSpin, "AnnotationYSE", sheet);
-    FAnnotationGravityCB = Named(new QComboBox(sheet), "AnnotationGravityCB");
-    FAnnotationGravityCB->addItems(GravityNames());
-    auto* gravity = new QVBoxLayout;
-    gravity->addWidget(MakeLabel(QStringLiteral("Position gravity:"), FAnnotationGravityCB, sheet));
-    gravity->addWidget(FAnnotationGravityCB);
-    gravity->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(PositionGroup(FAnnotationXSE, FAnnotationYSE, sheet));
-    middle->addLayout(gravity);
-    middle->addStretch();
-
-    // The text box sits at the top of a row as high as its largest font needs.
-    auto* textRow = new QWidget(sheet);
-    textRow->setFixedHeight(MaxTextBoxHeight);
-    FAnnotationTextE = Named(new QLineEdit(textRow), "AnnotationTextE");
-    auto* textLayout = new QHBoxLayout(textRow);
-    textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->addWidget(FAnnotationTextE, 0, Qt::AlignTop);
-    FAnnotationGlyphsLabel = Named(new QLabel(sheet), "AnnotationGlyphsLabel");
-    FAnnotationGlyphsLabel->setWordWrap(true);
-    FAnnotationGlyphsLabel->hide();
-    QSizePolicy keepPlace = FAnnotationGlyphsLabel->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    FAnnotationGlyphsLabel->setSizePolicy(keepPlace);
-
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addLayout(top);
-    layout->addLayout(middle);
-    layout->addWidget(MakeLabel(QStringLiteral("Text:"), FAnnotationTextE, sheet));
-    layout->addWidget(textRow);
-    layout->addWidget(FAnnotationGlyphsLabel);
-    layout->addStretch();
-
-    connect(FAnnotationActiveCB, &QCheckBox::toggled, this,
-            &TDefaultsForm::AnnotationActiveCBClick);
-    connect(FAnnotationFontB, &QPushButton::clicked, this,
-            [this] { Guarded(FPrompts, [this] { AnnotationFontBClick(); }); });
-    connect(FAnnotationTextE, &QLineEdit::textChanged, this, &TDefaultsForm::ShowMissingCharacters);
-    return sheet;
-}
-
 void TDefaultsForm::TakeSettings() {
     FHost.CollectOptionsPanel(FSettings);
     FillControls();
@@ -521,15 +261,8 @@ void TDefaultsForm::FillControls() {
     FMaxSizeSE->setValue(ClampToSpin(s.MAX_SIZE, MaxSizeSpin));
     FConnSpeedSE->setValue(ClampToSpin(s.CONN_SPEED, ConnSpeedSpin));
 
-    FRQHighRB->setChecked(s.RQ_HIGH);
-    FRQLowRB->setChecked(!s.RQ_HIGH);
+    FOutputSheet->Fill(s);
     CheckButton(FEmailDimensionRG, s.EMAIL_DIMENSION);
-    FOutputFolderEdit->setText(s.OUTPUT_FOLDER);
-    FPrefixIncludedRG->button(s.PREFIX_INCLUDED ? 1 : 0)->setChecked(true);
-    FCustomPrefixE->setText(s.CUSTOM_PREFIX);
-    // A format none of the items names selects none, and OK stores it empty.
-    FOutputFormatCB->setCurrentIndex(OutputFormatIndex(s.OUTPUT_FORMAT));
-    FJPGQualitySE->setValue(ClampToSpin(s.JPG_QUALITY, QualitySpin));
 
     for (int size : {SizeThumbnail, SizeMedium, SizeLarge}) {
         const TSizeFields fields = SizeFields(size);
@@ -539,36 +272,14 @@ void TDefaultsForm::FillControls() {
         controls.Include->setChecked(s.*fields.Enabled);
     }
 
-    FBorderUseCB->setChecked(s.BORDER_USE);
-    FBorderWidthSE->setValue(ClampToSpin(s.BORDER_WIDTH, BorderWidthSpin));
-    FSampleShape->SetPen(FBorderWidthSE->value(), s.BORDER_COLOR);
-
-    FWatermarkActiveCB->setChecked(s.WATERMARK_ACTIVE);
-    FWatermarkFile = s.WATERMARK_FILE;
-    // A stored file that gives no picture leaves the preview empty, without a word.
-    LoadWatermarkPreview(FWatermarkFile);
-    FWatermarkXSE->setValue(ClampToSpin(s.WATERMARK_X, PositionSpin));
-    FWatermarkYSE->setValue(ClampToSpin(s.WATERMARK_Y, PositionSpin));
-    PlaceWatermarkPreview();
-    SelectListIndex(FWatermarkOperatorCB, s.WATERMARK_OPERATOR);
-
-    FAnnotationActiveCB->setChecked(s.ANNOTATION_ACTIVE);
-    FAnnotationXSE->setValue(ClampToSpin(s.ANNOTATION_X, PositionSpin));
-    FAnnotationYSE->setValue(ClampToSpin(s.ANNOTATION_Y, PositionSpin));
-    SelectListIndex(FAnnotationGravityCB, s.ANNOTATION_GRAVITY);
-    FAnnotationTextE->setText(s.ANNOTATION_TEXT);
-    FAnnotationFont = SettingsToFont(s);
-    ShowAnnotationFont();
+    FBorderSheet->Fill(s);
+    FWatermarkSheet->Fill(s);
+    FAnnotationSheet->Fill(s);
 }
 
 void TDefaultsForm::ApplyRules() {
-    BorderUseCBClick();
-    OutputFormatCBChange();
     ShowConnectionType(FSettings.CONN_SPEED);
     XPBarCBClick();
-    PrefixIncludedRGClick();
-    WatermarkActiveCBClick();
-    AnnotationActiveCBClick();
 }
 
 void TDefaultsForm::CollectControls(TSettings& s) const {
@@ -582,13 +293,8 @@ void TDefaultsForm::CollectControls(TSettings& s) const {
     s.MAX_SIZE = FMaxSizeSE->value();
     s.CONN_SPEED = FConnSpeedSE->value();
 
-    s.RQ_HIGH = FRQHighRB->isChecked();
+    FOutputSheet->Collect(s);
     s.EMAIL_DIMENSION = FEmailDimensionRG->checkedId();
-    s.OUTPUT_FOLDER = FOutputFolderEdit->text();
-    s.PREFIX_INCLUDED = FPrefixIncludedRG->checkedId() == 1;
-    s.CUSTOM_PREFIX = FCustomPrefixE->text();
-    s.OUTPUT_FORMAT = FOutputFormatCB->currentText();
-    s.JPG_QUALITY = FJPGQualitySE->value();
 
     for (int size : {SizeThumbnail, SizeMedium, SizeLarge}) {
         const TSizeFields fields = SizeFields(size);
@@ -598,22 +304,9 @@ void TDefaultsForm::CollectControls(TSettings& s) const {
         s.*fields.Enabled = controls.Include->isChecked();
     }
 
-    s.BORDER_USE = FBorderUseCB->isChecked();
-    s.BORDER_WIDTH = FBorderWidthSE->value();
-    s.BORDER_COLOR = FSampleShape->PenColour();
-
-    s.WATERMARK_ACTIVE = FWatermarkActiveCB->isChecked();
-    s.WATERMARK_FILE = FWatermarkFile;
-    s.WATERMARK_X = FWatermarkXSE->value();
-    s.WATERMARK_Y = FWatermarkYSE->value();
-    s.WATERMARK_OPERATOR = FWatermarkOperatorCB->currentIndex();
-
-    s.ANNOTATION_ACTIVE = FAnnotationActiveCB->isChecked();
-    s.ANNOTATION_X = FAnnotationXSE->value();
-    s.ANNOTATION_Y = FAnnotationYSE->value();
-    s.ANNOTATION_GRAVITY = FAnnotationGravityCB->currentIndex();
-    s.ANNOTATION_TEXT = FAnnotationTextE->text();
-    FontToSettings(FAnnotationFont, s);
+    FBorderSheet->Collect(s);
+    FWatermarkSheet->Collect(s);
+    FAnnotationSheet->Collect(s);
 }
 
 void TDefaultsForm::OkBtnClick() {
@@ -674,22 +367,6 @@ void TDefaultsForm::ConnTypeCBChange(int type) {
     FConnSpeedSE->setEnabled(!speed);
 }
 
-void TDefaultsForm::PrefixIncludedRGClick() {
-    FCustomPrefixE->setEnabled(FPrefixIncludedRG->checkedId() == 0);
-}
-
-void TDefaultsForm::OutputFormatCBChange() {
-    FJPGQualityGB->setVisible(QualityShown(FOutputFormatCB->currentText()));
-}
-
-void TDefaultsForm::OutputFolderBClick() {
-    // The picker starts at the record's folder, not at one chosen here and not yet stored.
-    const std::optional<QString> chosen =
-        FPrompts.PickFolder({OutputFolderCaption, FSettings.OUTPUT_FOLDER, true});
-    if (chosen)
-        FOutputFolderEdit->setText(WithTrailingSlash(*chosen));
-}
-
 void TDefaultsForm::SizeToolBClick(int size) {
     if (!FSizeTool)
         return;
@@ -702,95 +379,12 @@ void TDefaultsForm::SizeToolBClick(int size) {
     controls.Height->setValue(ClampToSpin(height, DimensionSpin));
 }
 
-void TDefaultsForm::BorderUseCBClick() {
-    const bool use = FBorderUseCB->isChecked();
-    EnableAll({FBorderWidthSE, FBorderColorB}, use);
+QString TDefaultsForm::PendingWatermarkFile() const {
+    return FWatermarkSheet->File();
 }
 
-void TDefaultsForm::BorderColorBClick() {
-    const std::optional<QColor> chosen = FPrompts.PickColour(ToQColor(FSampleShape->PenColour()));
-    if (chosen)
-        FSampleShape->SetPen(FSampleShape->PenWidth(), ToTColor(*chosen));
-}
-
-void TDefaultsForm::WatermarkActiveCBClick() {
-    EnableAll({FWatermarkImageB, FWatermarkXSE, FWatermarkYSE, FWatermarkOperatorCB},
-              FWatermarkActiveCB->isChecked());
-}
-
-void TDefaultsForm::WatermarkImageBClick() {
-    const QString folder =
-        FWatermarkFile.isEmpty() ? QString() : QFileInfo(FWatermarkFile).absolutePath();
-    const QStringList chosen =
-        FPrompts.OpenFiles({WatermarkDialogTitle, PictureDialogFilter, folder, false});
-    if (chosen.isEmpty())
-        return;
-    // The chosen file is kept even when it shows nothing: a run tells what is wrong with it.
-    FWatermarkFile = QFileInfo(chosen.constFirst()).absoluteFilePath();
-    if (!LoadWatermarkPreview(FWatermarkFile))
-        MessageDlg(FPrompts, InvalidWatermarkText, TPromptIcon::Error, pbOk);
-}
-
-bool TDefaultsForm::LoadWatermarkPreview(const QString& path) {
-    TBitmap bitmap;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        try {
-            const std::unique_ptr<TGraphic> picture = FPictures.LoadPicture(path);
-            if (picture && !picture->GetEmpty())
-                picture->AssignTo(bitmap);
-        } catch (const std::exception&) {
-            bitmap = TBitmap();
-        }
-    }
-    FWatermarkImage->setPixmap(bitmap.isNull() ? QPixmap() : QPixmap::fromImage(bitmap));
-    FWatermarkImage->adjustSize();
-    if (bitmap.isNull())
-        FWatermarkImage->resize(0, 0);
-    PlaceWatermarkPreview();
-    return !bitmap.isNull();
-}
-
-void TDefaultsForm::PlaceWatermarkPreview() {
-    // The picture stands at (X, Y) in its box, as the watermark does on the output.
-    const QPoint at(FWatermarkXSE->value(), FWatermarkYSE->value());
-    FWatermarkImage->move(at);
-    FWatermarkArea->resize(at.x() + FWatermarkImage->width(), at.y() + FWatermarkImage->height());
-}
-
-void TDefaultsForm::AnnotationActiveCBClick() {
-    EnableAll(
-        {FAnnotationFontB, FAnnotationXSE, FAnnotationYSE, FAnnotationGravityCB, FAnnotationTextE},
-        FAnnotationActiveCB->isChecked());
-}
-
-void TDefaultsForm::AnnotationFontBClick() {
-    const std::optional<TFontDialogChoice> chosen =
-        FPrompts.PickFont({ToQFont(FAnnotationFont), ToQColor(FAnnotationFont.Colour)});
-    if (!chosen)
-        return;
-    FAnnotationFont = FontChoiceOf(chosen->Font, ToTColor(chosen->Colour));
-    ShowAnnotationFont();
-}
-
-void TDefaultsForm::ShowAnnotationFont() {
-    // Without merging: the box shows what the output will hold, which uses this font alone.
-    QFont font = ToQFont(FAnnotationFont);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    FAnnotationTextE->setFont(font);
-    const int height = QFontMetrics(font).height() + 8;
-    FAnnotationTextE->setFixedHeight(
-        std::clamp(height, FAnnotationTextE->minimumSizeHint().height(), MaxTextBoxHeight));
-    QPalette palette = FAnnotationTextE->palette();
-    palette.setColor(QPalette::Text, ToQColor(FAnnotationFont.Colour));
-    FAnnotationTextE->setPalette(palette);
-    ShowMissingCharacters();
-}
-
-void TDefaultsForm::ShowMissingCharacters() {
-    const QString missing = MissingCharacters(FAnnotationTextE->text(), ToQFont(FAnnotationFont));
-    FAnnotationGlyphsLabel->setVisible(!missing.isEmpty());
-    FAnnotationGlyphsLabel->setText(
-        QStringLiteral("The font has no letters for \"%1\": they will be missing.").arg(missing));
+const TFontChoice& TDefaultsForm::PendingAnnotationFont() const {
+    return FAnnotationSheet->Font();
 }
 
 void TDefaultsForm::showEvent(QShowEvent* event) {

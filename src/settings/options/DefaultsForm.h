@@ -2,6 +2,7 @@
 
 #include "processing/FontLookup.h"
 #include "settings/Settings.h"
+#include "settings/sheets/OptionSheets.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,7 +22,6 @@ class QSpinBox;
 class QTabWidget;
 class TPictureFormats;
 class TPrompts;
-class TSampleShape;
 class TSizeTool;
 
 // What the options dialog needs of the main window.
@@ -57,7 +57,6 @@ struct TDefaultsContext {
 // The dialog's texts.
 inline const QString RestoreDefaultsQuestion =
     QStringLiteral("Are you sure you want to restore default settings ?");
-inline const QString InvalidWatermarkText = QStringLiteral("Invalid watermark image.");
 
 // "Options": every option of the record in six tabs. The controls hold a private copy; the
 // record changes when the dialog opens (the panel is collected into it), on OK and on
@@ -78,9 +77,9 @@ public:
     // Asks, deletes the settings file, loads and saves the defaults and fills the dialog again.
     void RestoreDefaultsBtnClick();
 
-    QString PendingWatermarkFile() const { return FWatermarkFile; }
+    QString PendingWatermarkFile() const;
     // The annotation font as it stands in the dialog, before OK stores it.
-    const TFontChoice& PendingAnnotationFont() const { return FAnnotationFont; }
+    const TFontChoice& PendingAnnotationFont() const;
     QTabWidget* PageControl() const { return FPageControl; }
 
 protected:
@@ -90,9 +89,6 @@ private:
     QWidget* CreateGeneralSheet();
     QWidget* CreateOutputSheet();
     QWidget* CreateDimensionsSheet();
-    QWidget* CreateBorderSheet();
-    QWidget* CreateWatermarkSheet();
-    QWidget* CreateAnnotationSheet();
 
     void FillControls();
     void ApplyRules();
@@ -101,21 +97,7 @@ private:
     void XPBarCBClick();
     void ShowConnectionType(int speed);
     void ConnTypeCBChange(int type);
-    void PrefixIncludedRGClick();
-    void OutputFormatCBChange();
-    void OutputFolderBClick();
     void SizeToolBClick(int size);
-    void BorderUseCBClick();
-    void BorderColorBClick();
-    void WatermarkActiveCBClick();
-    void WatermarkImageBClick();
-    // Shows the file in the preview; false, with an empty preview, when it gives no picture.
-    bool LoadWatermarkPreview(const QString& path);
-    void PlaceWatermarkPreview();
-    void AnnotationActiveCBClick();
-    void AnnotationFontBClick();
-    void ShowAnnotationFont();
-    void ShowMissingCharacters();
 
     TSettings& FSettings;
     QString FIniPath;
@@ -124,9 +106,6 @@ private:
     const TPictureFormats& FPictures;
     TOptionsHost& FHost;
     bool FCentred = false;
-
-    QString FWatermarkFile;
-    TFontChoice FAnnotationFont;
 
     QTabWidget* FPageControl;
     QPushButton* FRestoreDefaultsBtn;
@@ -144,16 +123,8 @@ private:
     QComboBox* FConnTypeCB;
     QSpinBox* FConnSpeedSE;
 
-    QRadioButton* FRQHighRB;
-    QRadioButton* FRQLowRB;
+    TOutputSheet* FOutputSheet;
     QButtonGroup* FEmailDimensionRG;
-    QLineEdit* FOutputFolderEdit;
-    QPushButton* FOutputFolderB;
-    QButtonGroup* FPrefixIncludedRG;
-    QLineEdit* FCustomPrefixE;
-    QComboBox* FOutputFormatCB;
-    QGroupBox* FJPGQualityGB;
-    QSpinBox* FJPGQualitySE;
 
     struct TSizeControls {
         QSpinBox* Width;
@@ -163,27 +134,9 @@ private:
     };
     std::array<TSizeControls, 3> FSizes{};
 
-    QCheckBox* FBorderUseCB;
-    QSpinBox* FBorderWidthSE;
-    QPushButton* FBorderColorB;
-    TSampleShape* FSampleShape;
-
-    QCheckBox* FWatermarkActiveCB;
-    QPushButton* FWatermarkImageB;
-    QSpinBox* FWatermarkXSE;
-    QSpinBox* FWatermarkYSE;
-    QComboBox* FWatermarkOperatorCB;
-    QScrollArea* FWatermarkSB;
-    QWidget* FWatermarkArea;
-    QLabel* FWatermarkImage;
-
-    QCheckBox* FAnnotationActiveCB;
-    QPushButton* FAnnotationFontB;
-    QSpinBox* FAnnotationXSE;
-    QSpinBox* FAnnotationYSE;
-    QComboBox* FAnnotationGravityCB;
-    QLineEdit* FAnnotationTextE;
-    QLabel* FAnnotationGlyphsLabel;
+    TBorderSheet* FBorderSheet;
+    TWatermarkSheet* FWatermarkSheet;
+    TAnnotationSheet* FAnnotationSheet;
 };
 
 // The program's way to the dialog: a new one for every showing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/fastoptions/FastOptionsRules.h"
+#include "settings/sheets/SheetRules.h"
 #include "settings/SettingsRanges.h"
 
 #include <QStringList>

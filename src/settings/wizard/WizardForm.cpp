@@ -7,8 +7,10 @@
 #include "settings/SettingsRanges.h"
 #include "settings/dialogs/VisualSizerForm.h"
 #include "settings/dialogs/FormWidgets.h"
+#include "settings/sheets/OptionSheets.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,15 +53,6 @@ const std::array<TWizardHeader, WizardInnerPageCount> Headers{{
      QStringLiteral("Check this option if you would like to send images via email")},
 }};
 
-QColor ToQColor(TColor colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-TColor ToTColor(const QColor& colour) {
-    return static_cast<TColor>(colour.red()) | static_cast<TColor>(colour.green()) << 8 |
-           static_cast<TColor>(colour.blue()) << 16;
-}
-
 QPixmap Artwork(const QString& name) {
     return QPixmap(QStringLiteral(":/wizard/") + name);
 }
@@ -93,14 +86,32 @@ void ShowAsButtonFace(QWidget* widget) {
 }
 
 // A panel that paints itself white whatever the style would draw behind it.
+// Its text stays dark whatever the palette, or a dark scheme's light text would vanish on it.
 class TWhitePanel : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit TWhitePanel(QWidget* parent)
+        : QWidget(parent) {
+        KeepTextDark();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            KeepTextDark();
+    }
+
+private:
+    void KeepTextDark() {
+        if (palette().color(QPalette::WindowText) == QColor(Qt::black))
+            return;
+        QPalette dark = palette();
+        dark.setColor(QPalette::WindowText, Qt::black);
+        setPalette(dark);
     }
 };
 
@@ -112,35 +123,6 @@ QFrame* Line(QWidget* parent) {
 }
 
 } // namespace
-
-// The border sample: a white rectangle inside an outline of the border's width and colour.
-class TBorderSample : public QWidget {
-public:
-    explicit TBorderSample(QWidget* parent)
-        : QWidget(parent) {
-        setFixedSize(120, 72);
-    }
-    void SetOutline(int width, TColor colour) {
-        FWidth = width;
-        FColour = colour;
-        update();
-    }
-    int OutlineWidth() const { return FWidth; }
-    TColor OutlineColour() const { return FColour; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), ToQColor(FColour));
-        const QRect inner = rect().adjusted(FWidth, FWidth, -FWidth, -FWidth);
-        if (inner.isValid())
-            painter.fillRect(inner, Qt::white);
-    }
-
-private:
-    int FWidth = 1;
-    TColor FColour = 0;
-};
 
 TWizardHeader WizardPageHeader(int innerPage) {
     return Headers[static_cast<size_t>(std::clamp(innerPage, 0, WizardInnerPageCount - 1))];
@@ -218,7 +200,6 @@ TWizardForm::TWizardForm(const TWizardContext& context)
     setObjectName(QStringLiteral("WizardForm"));
     setWindowTitle(QStringLiteral("Zoravel Wizard"));
     setModal(true);
-    setFixedSize(ClientSize);
 
     FOuterNB = Named(new QStackedWidget(this), "OuterNB");
     FOuterNB->addWidget(CreateWelcomePage());
@@ -249,6 +230,9 @@ TWizardForm::TWizardForm(const TWizardContext& context)
     layout->addWidget(FOuterNB, 1);
     layout->addWidget(Line(this));
     layout->addLayout(buttons);
+    // Its first size, or what a larger font or scale needs; never smaller than that.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(ClientSize.expandedTo(layout->minimumSize()));
 
     connect(FNextButton, &QPushButton::clicked, this, &TWizardForm::NextButtonClick);
     connect(FBackButton, &QPushButton::clicked, this, &TWizardForm::BackButtonClick);
@@ -260,11 +244,12 @@ TWizardForm::TWizardForm(const TWizardContext& context)
     FHeightSE->setValue(start.Height);
     FQualityTB->setValue(start.Quality);
     FOutputFolderEdit->setText(start.Folder);
-    FBorderUseCB->setChecked(start.Border);
-    FBorderWidthSE->setValue(start.BorderWidth);
-    FSample->SetOutline(start.BorderWidth, start.BorderColour);
+    TSettings border;
+    border.BORDER_USE = start.Border;
+    border.BORDER_WIDTH = start.BorderWidth;
+    border.BORDER_COLOR = start.BorderColour;
+    FBorderSheet->Fill(border);
     FEmailCB->setChecked(start.Email);
-    BorderUseCBClick();
     FInnerNB->setCurrentIndex(0);
     ShowOuterPage(WizardWelcome);
 }
@@ -313,9 +298,10 @@ QWidget* TWizardForm::CreateFinishPage() {
     auto* text = WrappedLabel(QStringLiteral("Click 'Process' to start image processing"), panel);
     FSummaryMemo = Named(new QPlainTextEdit(panel), "SummaryMemo");
     FSummaryMemo->setReadOnly(true);
-    FSummaryMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FSummaryMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FSummaryMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines wrap at the box's edge rather than run past it.
+    FSummaryMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    FSummaryMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FSummaryMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ShowAsButtonFace(FSummaryMemo);
 
     auto* column = new QVBoxLayout(panel);
@@ -501,42 +487,12 @@ QWidget* TWizardForm::CreateFolderPage() {
 }
 
 QWidget* TWizardForm::CreateBorderPage() {
-    auto* controls = new QWidget;
-    FBorderUseCB =
-        Named(new QCheckBox(QStringLiteral("Add border after resizing"), controls), "BorderUseCB");
-    FBorderWidthSE = MakeSpin(BorderWidthRange, "BorderWidthSE", controls);
-    FBorderColorButton = Named(new QPushButton(QStringLiteral("Change border color..."), controls),
-                               "BorderColorButton");
-    auto* sampleGroup = Named(new QGroupBox(QStringLiteral("Sample"), controls), "SampleGroup");
-    FSample = new TBorderSample(sampleGroup);
-    FSample->setObjectName(QStringLiteral("SampleShape"));
-    auto* sampleLayout = new QVBoxLayout(sampleGroup);
-    sampleLayout->setContentsMargins(10, 6, 10, 10);
-    sampleLayout->addWidget(FSample, 0, Qt::AlignCenter);
-
-    auto* label = new QLabel(QStringLiteral("Border width (px)"), controls);
-    label->setBuddy(FBorderWidthSE);
-    auto* grid = new QGridLayout(controls);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    grid->addWidget(FBorderUseCB, 0, 0, 1, 2);
-    grid->addWidget(label, 1, 0);
-    grid->addWidget(FBorderWidthSE, 1, 1);
-    grid->addWidget(FBorderColorButton, 2, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(sampleGroup, 0, 2, 4, 1, Qt::AlignTop);
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(3, 1);
-
-    connect(FBorderUseCB, &QCheckBox::toggled, this, &TWizardForm::BorderUseCBClick);
-    connect(FBorderWidthSE, &QSpinBox::valueChanged, this,
-            [this](int width) { FSample->SetOutline(width, FSample->OutlineColour()); });
-    connect(FBorderColorButton, &QPushButton::clicked, this, &TWizardForm::BorderColorButtonClick);
+    FBorderSheet = new TBorderSheet(TSheetStyle::Wizard, FPrompts);
     return Named(
         MakeInnerPage(3,
                       QStringLiteral("Choose if you would like to set border arround output "
                                      "image. You can define border color and width"),
-                      controls),
+                      FBorderSheet),
         "BorderPage");
 }
 
@@ -564,12 +520,24 @@ int TWizardForm::InnerPage() const {
     return FInnerNB->currentIndex();
 }
 
+QCheckBox* TWizardForm::BorderUseCB() const {
+    return FBorderSheet->UseBox();
+}
+
+QSpinBox* TWizardForm::BorderWidthSE() const {
+    return FBorderSheet->WidthBox();
+}
+
+QPushButton* TWizardForm::BorderColorButton() const {
+    return FBorderSheet->ColourButton();
+}
+
 int TWizardForm::SampleWidth() const {
-    return FSample->OutlineWidth();
+    return FBorderSheet->Sample()->PenWidth();
 }
 
 TColor TWizardForm::SampleColour() const {
-    return FSample->OutlineColour();
+    return FBorderSheet->Sample()->PenColour();
 }
 
 TWizardChoices TWizardForm::Choices() const {
@@ -578,9 +546,11 @@ TWizardChoices TWizardForm::Choices() const {
     choices.Height = FHeightSE->value();
     choices.Quality = FQualityTB->value();
     choices.Folder = FOutputFolderEdit->text();
-    choices.Border = FBorderUseCB->isChecked();
-    choices.BorderWidth = FBorderWidthSE->value();
-    choices.BorderColour = FSample->OutlineColour();
+    TSettings border;
+    FBorderSheet->Collect(border);
+    choices.Border = border.BORDER_USE;
+    choices.BorderWidth = border.BORDER_WIDTH;
+    choices.BorderColour = border.BORDER_COLOR;
     choices.Email = FEmailCB->isChecked();
     return choices;
 }
@@ -665,18 +635,6 @@ void TWizardForm::BrowseButtonClick() {
         FPrompts.PickFolder({FolderCaption, FSettings.OUTPUT_FOLDER, false});
     if (chosen)
         FOutputFolderEdit->setText(WithTrailingSlash(*chosen));
-}
-
-void TWizardForm::BorderUseCBClick() {
-    const bool use = FBorderUseCB->isChecked();
-    FBorderWidthSE->setEnabled(use);
-    FBorderColorButton->setEnabled(use);
-}
-
-void TWizardForm::BorderColorButtonClick() {
-    const std::optional<QColor> chosen = FPrompts.PickColour(ToQColor(FSample->OutlineColour()));
-    if (chosen)
-        FSample->SetOutline(FSample->OutlineWidth(), ToTColor(*chosen));
 }
 
 quint8 RunWizard(const TWizardContext& context) {

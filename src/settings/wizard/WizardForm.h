@@ -17,7 +17,7 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
-class TBorderSample;
+class TBorderSheet;
 class TPrompts;
 class TSizeTool;
 
@@ -103,9 +103,9 @@ public:
     QSlider* QualityTB() const { return FQualityTB; }
     QLineEdit* OutputFolderEdit() const { return FOutputFolderEdit; }
     QPushButton* BrowseButton() const { return FBrowseButton; }
-    QCheckBox* BorderUseCB() const { return FBorderUseCB; }
-    QSpinBox* BorderWidthSE() const { return FBorderWidthSE; }
-    QPushButton* BorderColorButton() const { return FBorderColorButton; }
+    QCheckBox* BorderUseCB() const;
+    QSpinBox* BorderWidthSE() const;
+    QPushButton* BorderColorButton() const;
     QCheckBox* EmailCB() const { return FEmailCB; }
     QPlainTextEdit* SummaryMemo() const { return FSummaryMemo; }
     // The sample's outline.
@@ -129,8 +129,6 @@ private:
     void ShowSummary();
     void SizeToolButtonClick();
     void BrowseButtonClick();
-    void BorderUseCBClick();
-    void BorderColorButtonClick();
 
     TSettings& FSettings;
     TPrompts& FPrompts;
@@ -151,10 +149,8 @@ private:
     QSlider* FQualityTB;
     QLineEdit* FOutputFolderEdit;
     QPushButton* FBrowseButton;
-    QCheckBox* FBorderUseCB;
-    QSpinBox* FBorderWidthSE;
-    QPushButton* FBorderColorButton;
-    TBorderSample* FSample;
+    // The border page: the shared border sheet.
+    TBorderSheet* FBorderSheet;
     QCheckBox* FEmailCB;
     QPlainTextEdit* FSummaryMemo;
 };

@@ -117,6 +117,36 @@ TEST(AboutBoxTest, TheLayoutAndTheProductDetails) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Copyright: Copyright")));
 }
 
+// A face wider than the intended one widens the box: every caption and address stays inside
+// its group, the group and the memo inside the box, and the picture spans the width.
+TEST(AboutBoxTest, AWiderFaceWidensTheBoxInsteadOfCuttingIt) {
+    TShellOpen shell;
+    TAboutBox box(shell);
+    box.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 14));
+    auto* group = box.findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_GT(box.width(), 351);
+    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+    for (const QLabel* label : group->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_LT(label->geometry().right(), group->width());
+    }
+    for (const QWidget* part :
+         {static_cast<QWidget*>(group), static_cast<QWidget*>(box.AboutMemo()),
+          static_cast<QWidget*>(box.CloseButton())}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_LT(part->geometry().right(), box.width() - 1);
+    }
+    EXPECT_GE(box.CloseButton()->width(), box.CloseButton()->sizeHint().width());
+    EXPECT_EQ(box.HeaderImage()->width(), box.width());
+    EXPECT_EQ(qRound(box.HeaderImage()->pixmap().deviceIndependentSize().width()), box.width());
+
+    // Back at the intended face, the box has its first size again.
+    box.setFont(QFont(QStringLiteral("Tahoma"), 8));
+    EXPECT_EQ(box.size(), QSize(351, 301));
+}
+
 TEST(AboutBoxTest, ContactLabelsOpenMailAndWebLinks) {
     TSandBox tools;
     TFakeOpener opener(tools);

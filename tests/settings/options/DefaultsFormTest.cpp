@@ -11,19 +11,23 @@
 #include "settings/options/DefaultsForm.h"
 #include "settings/options/OptionsRules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -209,9 +213,47 @@ TEST_F(DefaultsForm, TabsControlsRangesAndButtons) {
               QStringLiteral("Restore Defaults"));
     EXPECT_TRUE(Control<QPushButton>("OkBtn")->isDefault());
     EXPECT_FALSE(Control<QPushButton>("CancelBtn")->autoDefault());
-    // A fixed size: the one its contents ask for.
-    EXPECT_EQ(Form->minimumSize(), Form->maximumSize());
-    EXPECT_EQ(Form->size(), Form->minimumSize());
+}
+
+// Each tab's caption is shown whole, at the default font and at a larger one, without scroll
+// buttons; the dialog may be made larger and keeps its layout, never smaller than it needs.
+TEST_F(DefaultsForm, TabCaptionsAreShownWholeAndTheDialogMayBeResized) {
+    const QFont standard = QApplication::font();
+    QFont larger = standard;
+    larger.setPointSizeF(standard.pointSizeF() * 1.6);
+    for (const QFont& font : {standard, larger}) {
+        SCOPED_TRACE(font.pointSizeF());
+        QApplication::setFont(font);
+        Open(TSettings());
+        QTabBar* bar = Form->PageControl()->tabBar();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        EXPECT_FALSE(Form->PageControl()->usesScrollButtons());
+        for (QToolButton* scroll : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(scroll->isVisible());
+        const QFontMetrics metrics(bar->font());
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(bar->tabText(i).toStdString());
+            const QRect tab = bar->tabRect(i);
+            EXPECT_LE(tab.right(), bar->width() - 1);
+            EXPECT_GE(tab.width(), metrics.horizontalAdvance(bar->tabText(i)));
+        }
+        EXPECT_LE(bar->sizeHint().width(), Form->width());
+        EXPECT_GE(Form->width(), Form->minimumSizeHint().width());
+
+        const QSize opened = Form->size();
+        EXPECT_LT(Form->minimumWidth(), Form->maximumWidth());
+        Form->resize(opened + QSize(200, 150));
+        QApplication::processEvents();
+        EXPECT_EQ(Form->size(), opened + QSize(200, 150));
+        EXPECT_EQ(Form->PageControl()->width(), opened.width() + 200 -
+                                                    Form->layout()->contentsMargins().left() -
+                                                    Form->layout()->contentsMargins().right());
+        Form->resize(QSize(100, 100));
+        QApplication::processEvents();
+        EXPECT_GE(Form->width(), bar->sizeHint().width());
+        Form.reset();
+    }
+    QApplication::setFont(standard);
 }
 
 TEST_F(DefaultsForm, EveryKeyIsShownAndStoredAsItWas) {
@@ -322,14 +364,15 @@ TEST_F(DefaultsForm, SideBarBoxesAreDisabledWithoutTheSideBarButKeepTheirStates)
 }
 
 TEST_F(DefaultsForm, StoredFormatSelectsItsItemWithoutRegardToCase) {
-    // The panel shows an unknown format as JPG and would collect that before the opening.
+    // Taken as stored, without the panel's collect: an unknown format shows, and is stored,
+    // as JPG, what a run writes for it.
     Host.Collects = false;
     const struct {
         const char* Stored;
         int Index;
         bool QualityShown;
         const char* Collected;
-    } rows[] = {{"png", 1, false, "PNG"}, {"Jpg", 0, true, "JPG"}, {"tiff", -1, false, ""}};
+    } rows[] = {{"png", 1, false, "PNG"}, {"Jpg", 0, true, "JPG"}, {"tiff", 0, true, "JPG"}};
     for (const auto& row : rows) {
         TSettings stored;
         stored.OUTPUT_FORMAT = QLatin1String(row.Stored);
@@ -473,33 +516,6 @@ TEST_F(DefaultsForm, OpeningShowsWhatWasTypedInThePanel) {
     EXPECT_EQ(Control<QSpinBox>("LargeWidthSE")->value(), 777);
 }
 
-TEST_F(DefaultsForm, BorderSampleFollowsThePendingWidthAndColour) {
-    Open(Sample(Box));
-    auto* sample = Control<TSampleShape>("SampleShape");
-    EXPECT_EQ(sample->PenWidth(), 7);
-    EXPECT_EQ(sample->PenColour(), 0x00336699u);
-    Control<QSpinBox>("BorderWidthSE")->setValue(12);
-    EXPECT_EQ(sample->PenWidth(), 12);
-
-    Prompts.AnswerColour(std::nullopt);
-    Click("BorderColorB");
-    EXPECT_EQ(sample->PenColour(), 0x00336699u);
-    Prompts.AnswerColour(QColor(255, 0, 0));
-    Click("BorderColorB");
-    const std::vector<TPromptCall> asked = Prompts.CallsOf(TPromptCall::PickColour);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].InitialColour, ToQColor(0x00336699));
-    EXPECT_EQ(sample->PenColour(), 0x000000FFu);
-
-    Control<QCheckBox>("BorderUseCB")->click();
-    EXPECT_FALSE(Control<QSpinBox>("BorderWidthSE")->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>("BorderColorB")->isEnabled());
-    Click("OkBtn");
-    EXPECT_FALSE(Record.BORDER_USE);
-    EXPECT_EQ(Record.BORDER_WIDTH, 12);
-    EXPECT_EQ(Record.BORDER_COLOR, 0x000000FFu);
-}
-
 TEST_F(DefaultsForm, WatermarkPreviewAndChangeImage) {
     Open(Sample(Box));
     auto* picture = Control<QLabel>("WatermarkImage");
@@ -549,54 +565,6 @@ TEST_F(DefaultsForm, StoredWatermarkThatShowsNothingOpensQuietly) {
     EXPECT_TRUE(Prompts.Calls().isEmpty());
     Click("OkBtn");
     EXPECT_EQ(Record.WATERMARK_FILE, stored.WATERMARK_FILE);
-}
-
-TEST_F(DefaultsForm, AnnotationFontAndText) {
-    Open(Sample(Box));
-    auto* text = Control<QLineEdit>("AnnotationTextE");
-    QFont chosen(QStringLiteral("DejaVu Sans Mono"));
-    chosen.setBold(true);
-    chosen.setPointSize(30);
-    Prompts.AnswerFont(TFontDialogChoice{chosen, QColor(0, 0, 255)});
-    Click("AnnotationFontB");
-    const std::vector<TPromptCall> asked = Prompts.CallsOf(TPromptCall::PickFont);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].InitialFont.Font.family(), QStringLiteral("Liberation Serif"));
-    EXPECT_EQ(asked[0].InitialFont.Font.pointSize(), 21);
-    EXPECT_EQ(asked[0].InitialFont.Colour, ToQColor(0x00123456));
-    EXPECT_EQ(text->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(text->font().pointSize(), 30);
-    EXPECT_EQ(Record.ANNOTATION_FONT_SIZE, 21) << "stored only on OK";
-
-    text->setText(QStringLiteral("Summer 2026"));
-    Control<QCheckBox>("AnnotationActiveCB")->click();
-    for (const char* name : {"AnnotationFontB", "AnnotationXSE", "AnnotationYSE",
-                             "AnnotationGravityCB", "AnnotationTextE"})
-        EXPECT_FALSE(Control<QWidget>(name)->isEnabled()) << name;
-    Click("OkBtn");
-    EXPECT_EQ(Record.ANNOTATION_FONT_NAME, TestFontFile(QStringLiteral("DejaVuSansMono-Bold.ttf")));
-    EXPECT_EQ(Record.ANNOTATION_FONT_SIZE, 30);
-    EXPECT_EQ(Record.ANNOTATION_FONT_COLOR, 0x00FF0000u);
-    EXPECT_EQ(Record.ANNOTATION_TEXT, QStringLiteral("Summer 2026"));
-    EXPECT_FALSE(Record.ANNOTATION_ACTIVE);
-}
-
-TEST_F(DefaultsForm, BrowseStartsAtTheRecordsFolder) {
-    Open(Sample(Box));
-    auto* edit = Control<QLineEdit>("OutputFolderEdit");
-    Prompts.AnswerFolder(QStringLiteral("/srv/new"));
-    Prompts.AnswerFolder(std::nullopt);
-    Click("OutputFolderB");
-    EXPECT_EQ(edit->text(), QStringLiteral("/srv/new/"));
-    Click("OutputFolderB");
-    EXPECT_EQ(edit->text(), QStringLiteral("/srv/new/"));
-    for (const TPromptCall& call : Prompts.CallsOf(TPromptCall::PickFolder)) {
-        EXPECT_EQ(call.FolderRequest.Caption, QStringLiteral("Select Output Folder"));
-        EXPECT_EQ(call.FolderRequest.StartFolder, QStringLiteral("/srv/pictures/out/"));
-        EXPECT_TRUE(call.FolderRequest.AllowNewFolder);
-    }
-    Click("OkBtn");
-    EXPECT_EQ(Record.OUTPUT_FOLDER, QStringLiteral("/srv/new/"));
 }
 
 TEST_F(DefaultsForm, EscapeClosesWithoutCollecting) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +115,8 @@ TEST_F(WizardFormTest, OpensOnTheWelcomePageWithTheRecordsSizeFolderAndBorderSwi
     wizard.show();
     EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Zoravel Wizard"));
     EXPECT_EQ(wizard.size(), QSize(495, 358));
+    EXPECT_GE(wizard.width(), wizard.minimumSizeHint().width());
+    EXPECT_GE(wizard.height(), wizard.minimumSizeHint().height());
     EXPECT_EQ(wizard.OuterPage(), WizardWelcome);
     EXPECT_FALSE(wizard.BackButton()->isVisible());
     EXPECT_EQ(wizard.NextButton()->text(), QStringLiteral("Next"));
@@ -297,6 +300,48 @@ TEST_F(WizardFormTest, CancelOnAnyPageReturnsNothingAndLeavesTheRecord) {
             EXPECT_EQ(script.Shown, 1);
             EXPECT_TRUE(FSettings == before);
         }
+}
+
+// Every summary line is seen whole: long lines wrap inside the box instead of running past
+// its right edge, also at a larger font, where the wizard grows to what its pages need.
+TEST_F(WizardFormTest, TheSummaryIsNeverCutAtItsRightEdge) {
+    const QFont standard = QApplication::font();
+    QFont larger = standard;
+    larger.setPointSizeF(standard.pointSizeF() * 1.6);
+    for (const QFont& font : {standard, larger}) {
+        SCOPED_TRACE(font.pointSizeF());
+        QApplication::setFont(font);
+        FSettings.OUTPUT_FOLDER = QStringLiteral("/pictures/a folder with a rather long name/");
+        TWizardForm wizard(Context());
+        wizard.show();
+        Next(wizard, WizardInnerPageCount + 1);
+        ASSERT_EQ(wizard.OuterPage(), WizardFinish);
+        QApplication::processEvents();
+        QPlainTextEdit* memo = wizard.SummaryMemo();
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(wizard.width(), wizard.minimumSizeHint().width());
+        EXPECT_GE(wizard.height(), wizard.minimumSizeHint().height());
+    }
+    QApplication::setFont(standard);
+}
+
+// The white panels keep dark text under a dark scheme, where the palette's text is light.
+TEST_F(WizardFormTest, TextOnTheWhitePanelsStaysDarkUnderADarkPalette) {
+    const QPalette standard = QApplication::palette();
+    QPalette darker = standard;
+    darker.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    darker.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(darker);
+    {
+        TWizardForm wizard(Context());
+        for (const QLabel* label : {wizard.HeaderNameLabel(), wizard.HeaderDescriptionLabel()})
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        const auto* title = wizard.findChild<QLabel*>(QStringLiteral("TitleLabel"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+    QApplication::setPalette(standard);
 }
 
 TEST_F(WizardFormTest, BackFromTheFinishPageAndANewWidthRebuildTheSummary) {
