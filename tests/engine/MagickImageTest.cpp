@@ -312,7 +312,7 @@ TEST_F(MagickImageTest, ACanvasLargerThanThePictureIsDroppedAndNeverWritten) {
         image.SetFormat(QStringLiteral("PNG"));
         const QByteArray png = image.Encode();
         EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(120, 68));
-        for (const QByteArray type : {"vpAg", "oFFs"})
+        for (const QByteArray type : {"vpAg", "oFFs", "caNv"})
             EXPECT_FALSE(PngChunkTypes(png).contains(type)) << type.constData();
         ASSERT_FALSE(text.isEmpty());
         EXPECT_GT(text.left(), 40);

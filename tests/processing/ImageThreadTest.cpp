@@ -997,6 +997,7 @@ TEST_F(ImageRunTest, APictureOnALargerCanvasGivesOutputsOfItsOwnSize) {
         const char* Name;
         quint8 Flags;
     };
+    QList<QImage> large;
     const TCase cases[] = {{"plain", RunFit},
                            {"with text at the bottom right", RunFit | RunAnnotation}};
     for (const TCase& c : cases) {
@@ -1013,10 +1014,19 @@ TEST_F(ImageRunTest, APictureOnALargerCanvasGivesOutputsOfItsOwnSize) {
             SCOPED_TRACE(output.Path);
             const QByteArray png = ReadAll(folder + QLatin1String(output.Path));
             EXPECT_EQ(QImage::fromData(png, "PNG").size(), output.Size);
-            for (const QByteArray type : {"vpAg", "oFFs"})
+            for (const QByteArray type : {"vpAg", "oFFs", "caNv"})
                 EXPECT_FALSE(PngChunkTypes(png).contains(type)) << type.constData();
         }
+        large << QImage(folder + QStringLiteral("Large/Large_wall.png"));
     }
+    // The text is drawn in the picture's own bottom right corner, not below it.
+    ASSERT_EQ(large.size(), 2);
+    const QRect text = ChangedArea(large[0], large[1]);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GT(text.top(), 108 / 2);
+    EXPECT_GT(text.left(), 192 / 2);
+    EXPECT_LE(text.bottom(), 108 - 2);
+    EXPECT_LE(text.right(), 192 - 2);
 }
 
 TEST_F(ImageRunTest, WithoutTheLibraryNoRunStartsAndTheListStaysIntact) {
