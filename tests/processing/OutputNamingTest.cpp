@@ -170,7 +170,7 @@ TEST_F(OutputNamingTest, ScreenSaverModeWritesIntoTheFolderItself) {
                                            QStringLiteral("screensaver/Large_Beach.jpg")}));
 }
 
-TEST_F(OutputNamingTest, SameNamesMeetInOneFileAndTheLaterWins) {
+TEST_F(OutputNamingTest, SameNamesOfSeparateRunsMeetInOneFileAndTheLaterWins) {
     TSettings settings;
     settings.OUTPUT_FOLDER = FBox.Path() + QLatin1Char('/');
     TMagickImage first;
