@@ -2,6 +2,7 @@
 
 #include "engine/ImageMagickAPI.h"
 #include "platform/Exceptions.h"
+#include "platform/FileAccess.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <magick/MagickCore.h>
 
@@ -452,6 +452,14 @@ private:
     size_t FScenes;
 };
 
+// A picture's canvas is the picture itself (what "+repage" does): a larger canvas or an
+// offset that a file carried (a PNG's vpAg or oFFs chunk) would move what gravity places and
+// come back, scaled, in every output.
+void ResetCanvas(Image* images) {
+    for (Image* frame = images; frame; frame = frame->next)
+        frame->page = RectangleInfo{0, 0, 0, 0};
+}
+
 // The JPEG writer takes its quality from the image, not from the options.
 void PassQuality(const ImageInfo* options, Image* image) {
     if (options->quality != 0)
@@ -559,6 +567,7 @@ void TMagickImage::LoadFromFile(const QString& fileName) {
         if (!GetImage(0))
             FLastError = exception.Text();
     }
+    ResetCanvas(FImages.get());
     Image* first = GetImage(0);
     if (!first || first->colorspace == sRGBColorspace || first->colorspace == RGBColorspace)
         return;
@@ -663,6 +672,8 @@ QByteArray TMagickImage::Encode(const QString& fileName) const {
                  (format + QLatin1Char(':')).toLatin1());
         writeOptions->adjoin = MagickFalse;
         PassQuality(FOptions.get(), first);
+        // No output carries a canvas other than its own size.
+        first->page = RectangleInfo{0, 0, 0, 0};
         TExceptionRecord exception;
         bytes.reset(ZV_CALL(ImageToBlob)(writeOptions.get(), first, &length, exception));
         if (!bytes)
@@ -678,8 +689,7 @@ bool TMagickImage::SaveToFile(const QString& fileName) {
     const QByteArray bytes = Encode(fileName);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteWholeFile(fileName, bytes);
 }
 
 void TMagickImage::LoadFromStream(QIODevice& stream) {
@@ -706,6 +716,7 @@ void TMagickImage::LoadFromStream(QIODevice& stream) {
         FImages.reset(
             decode(FOptions.get(), data.constData(), static_cast<size_t>(data.size()), exception));
     }
+    ResetCanvas(FImages.get());
 }
 
 void TMagickImage::SaveToStream(QIODevice& stream) {
@@ -713,6 +724,7 @@ void TMagickImage::SaveToStream(QIODevice& stream) {
     if (!FOptions || !first)
         return;
     PassQuality(FOptions.get(), first);
+    first->page = RectangleInfo{0, 0, 0, 0};
     size_t length = 0;
     TBlobOwner bytes;
     {

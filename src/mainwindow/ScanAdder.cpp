@@ -2,13 +2,14 @@
 
 #include "mainwindow/BusyFlag.h"
 #include "platform/Acquisition.h"
+#include "platform/FileAccess.h"
 #include "platform/FolderCleanup.h"
 #include "platform/Prompts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <limits>
@@ -59,11 +60,10 @@ void TScanAdder::PageAcquired(const QImage& page) {
         QFileInfo::exists(path = folder + QString::number(FScanCounter) + QStringLiteral(".bmp")) &&
         FScanCounter < std::numeric_limits<int>::max())
         ++FScanCounter;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(page) || !file.commit())
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QImageWriter writer(&bytes, "bmp");
+    if (!writer.write(page) || !WriteWholeFile(path, bytes.data()))
         return;
     // The counter moves on before the list takes the page: adding lets the window handle its
     // events, and the next page may come in meanwhile.

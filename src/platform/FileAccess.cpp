@@ -1,5 +1,8 @@
 #include "platform/FileAccess.h"
 
+#include "platform/WholeFile.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -13,4 +16,9 @@ bool MayWrite(const QFileInfo& info) {
 
 QString WithTrailingSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& content) {
+    return WriteWholeFile(QFile::encodeName(path).toStdString(), content.constData(),
+                          static_cast<std::size_t>(content.size()));
 }

@@ -1,7 +1,8 @@
 #include "platform/KeptFiles.h"
 
+#include "platform/FileAccess.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +28,7 @@ bool RestoreOwnership(const QString& path, const TFileOwnership& ownership) {
 bool KeepUserCopy(const QString& path, const QByteArray& content) {
     const QString copy = path + QStringLiteral(".bak");
     const std::optional<TFileOwnership> original = FileOwnership(path);
-    QSaveFile file(copy);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!WriteWholeFile(copy, content))
         return false;
     if (!original)
         return true;

@@ -284,11 +284,16 @@ void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepar
         std::rethrow_exception(prepared.LoadError);
     if (prepared.Error)
         std::rethrow_exception(prepared.Error);
+    // Nothing of an image is written when one of its outputs is refused.
+    QList<int> sizes;
+    for (const TPrepared::TOutput& output : prepared.Outputs)
+        sizes << output.SizeIndex;
+    CheckOutputs(FSettings, sourcePath, sizes, FFlags & RunScreenSaver, &FOutputNames);
     int unwritten = 0;
     for (const TPrepared::TOutput& output : prepared.Outputs) {
         bool written = false;
         const QString path = SaveOutputFile(output.Bytes, FSettings, sourcePath, output.SizeIndex,
-                                            FFlags & RunScreenSaver, &written);
+                                            FFlags & RunScreenSaver, &FOutputNames, &written);
         if (!written || path.isEmpty()) {
             ++unwritten;
             continue;
@@ -472,21 +477,20 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
                 next.Watermark = std::make_unique<TMagickImage>();
                 next.Watermark->Assign(*FWatermark);
             }
-            next.Result = std::async(
-                std::launch::async, [&, header, stage = next.Stage.get(), item = &next] {
-                    auto tell = [&](bool TPrepareAhead::TStage::*field) {
-                        {
-                            const std::lock_guard<std::mutex> guard(stageLock);
-                            stage->*field = true;
-                            stageNews = true;
-                        }
-                        stageChanged.notify_all();
-                    };
-                    const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
-                    return PrepareImage(*item->Source, item->Path, header, load,
-                                        item->Watermark.get(),
-                                        [&] { tell(&TPrepareAhead::TStage::Loaded); });
-                });
+            next.Result = std::async(std::launch::async, [&, header, stage = next.Stage.get(),
+                                                          item = &next] {
+                auto tell = [&](bool TPrepareAhead::TStage::*field) {
+                    {
+                        const std::lock_guard<std::mutex> guard(stageLock);
+                        stage->*field = true;
+                        stageNews = true;
+                    }
+                    stageChanged.notify_all();
+                };
+                const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
+                return PrepareImage(*item->Source, item->Path, header, load, item->Watermark.get(),
+                                    [&] { tell(&TPrepareAhead::TStage::Loaded); });
+            });
         }
     };
     for (int index = 0; index < total && !observer.StopRequested(); ++index) {
@@ -520,6 +524,8 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
             failure = TFailure{path, ReadFailureReason(path, error.Detail)};
         } catch (const EImageFailure& error) {
             failure = TFailure{path, error.Message()};
+        } catch (const EOutputRefused& refusal) {
+            failure = TFailure{path, refusal.Message()};
         } catch (const std::exception& error) {
             const QString detail = QString::fromLocal8Bit(error.what());
             failure = TFailure{path, prepared.LoadError ? ReadFailureReason(path, detail)

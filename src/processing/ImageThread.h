@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Exceptions.h"
+#include "processing/OutputNaming.h"
 #include "processing/RunFailure.h"
 #include "settings/Settings.h"
 
@@ -180,6 +181,8 @@ private:
     // Every size written so far.
     int FWrittenSizes = 0;
     QString FScreenSaverFolder;
+    // The outputs this run wrote: a later image of the same name takes another.
+    TRunOutputNames FOutputNames;
 };
 
 // The size a JPEG of fileSize is decoded at when the decoder is given `hint` (the image

@@ -1,19 +1,92 @@
 #include "processing/OutputNaming.h"
 
+#include "platform/FileAccess.h"
+#include "processing/RunFailure.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+enum class TEntry { Missing, OwnFolder, Link, ForeignFolder, Other };
+
+// What stands at a path, the path itself (a link is not followed).
+TEntry EntryAt(const QString& path) {
+    QString name = path;
+    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(name).constData(), &info) != 0)
+        return TEntry::Missing;
+    if (S_ISLNK(info.st_mode))
+        return TEntry::Link;
+    if (S_ISDIR(info.st_mode))
+        return info.st_uid == ::geteuid() ? TEntry::OwnFolder : TEntry::ForeignFolder;
+    return TEntry::Other;
+}
+
+// A folder the program makes under the output folder is used only as a real folder of the
+// user's: in a shared output folder another user could plant a link or a folder of theirs.
+void CheckOwnFolder(const QString& folder) {
+    const TEntry entry = EntryAt(folder);
+    if (entry == TEntry::Link || entry == TEntry::ForeignFolder)
+        throw EOutputRefused(ForeignFolderReason());
+}
+
 // Makes the folder when missing, one level only: its parent must exist.
-bool ForceFolder(const QString& folder) {
+bool ForceFolder(const QString& folder, bool ours) {
+    if (ours)
+        CheckOwnFolder(folder);
     if (QFileInfo(folder).isDir())
         return true;
     return QDir().mkdir(folder);
 }
 
+// An output is never written where a link stands, nor over its own source.
+void CheckOutputFile(const QString& path, const QString& sourcePath) {
+    const TEntry entry = EntryAt(path);
+    if (entry == TEntry::Link)
+        throw EOutputRefused(LinkedOutputReason());
+    if (entry == TEntry::Missing)
+        return;
+    const QString source = QFileInfo(sourcePath).canonicalFilePath();
+    if (!source.isEmpty() && QFileInfo(path).canonicalFilePath() == source)
+        throw EOutputRefused(ReplacesSourceReason());
+}
+
+QString NameKey(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The path with " (n)" before the extension of its file name.
+QString NumberedName(const QString& path, int number) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        dot = path.size();
+    return path.left(dot) + QStringLiteral(" (%1)").arg(number) + path.mid(dot);
+}
+
 } // namespace
+
+QString TRunOutputNames::FreeName(const QString& path) const {
+    QString name = path;
+    for (int number = 2; Contains(name); ++number)
+        name = NumberedName(path, number);
+    return name;
+}
+
+void TRunOutputNames::Add(const QString& path) {
+    FWritten.insert(NameKey(path));
+}
+
+bool TRunOutputNames::Contains(const QString& path) const {
+    return FWritten.contains(NameKey(path));
+}
 
 QString SizeFolderName(int sizeIndex) {
     switch (sizeIndex) {
@@ -55,42 +128,63 @@ QString OutputFileName(const TSettings& settings, const QString& sourcePath, int
 
 namespace {
 
+// The folder an output of the size goes into, and whether the program makes it (a folder of
+// ours) or the user gave it.
+struct TOutputFolder {
+    QString Path;
+    bool Ours = false;
+};
+
+QList<TOutputFolder> OutputFolders(const TSettings& settings, int sizeIndex, bool screenSaverMode) {
+    // The output folder is a text prefix, used as typed.
+    if (screenSaverMode)
+        return {{settings.OUTPUT_FOLDER, false}};
+    const QString resized =
+        settings.OUTPUT_FOLDER + QLatin1String(ResizedImagesFolder) + QLatin1Char('/');
+    return {{resized, true}, {resized + SizeFolderName(sizeIndex) + QLatin1Char('/'), true}};
+}
+
 // The path an output of the size goes to, its folders made; empty when one could not be.
 QString OutputPath(const TSettings& settings, const QString& sourcePath, int sizeIndex,
                    bool screenSaverMode) {
-    // The output folder is a text prefix, used as typed.
-    QString folder = settings.OUTPUT_FOLDER;
-    if (!screenSaverMode)
-        folder += QLatin1String(ResizedImagesFolder) + QLatin1Char('/');
-    if (!ForceFolder(folder))
-        return {};
-
-    const QString name = OutputFileName(settings, sourcePath, sizeIndex);
-
-    if (!screenSaverMode) {
-        folder += SizeFolderName(sizeIndex) + QLatin1Char('/');
-        if (!ForceFolder(folder))
+    const QList<TOutputFolder> folders = OutputFolders(settings, sizeIndex, screenSaverMode);
+    for (const TOutputFolder& folder : folders)
+        if (!ForceFolder(folder.Path, folder.Ours))
             return {};
-    }
-    return folder + name;
+    return folders.last().Path + OutputFileName(settings, sourcePath, sizeIndex);
 }
 
 } // namespace
 
+void CheckOutputs(const TSettings& settings, const QString& sourcePath,
+                  const QList<int>& sizeIndexes, bool screenSaverMode,
+                  const TRunOutputNames* names) {
+    for (int sizeIndex : sizeIndexes) {
+        const QList<TOutputFolder> folders = OutputFolders(settings, sizeIndex, screenSaverMode);
+        for (const TOutputFolder& folder : folders)
+            if (folder.Ours)
+                CheckOwnFolder(folder.Path);
+        const QString path = folders.last().Path + OutputFileName(settings, sourcePath, sizeIndex);
+        CheckOutputFile(names ? names->FreeName(path) : path, sourcePath);
+    }
+}
+
 QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
                        const QString& sourcePath, int sizeIndex, bool screenSaverMode,
-                       bool* written) {
+                       TRunOutputNames* names, bool* written) {
     if (written)
         *written = false;
-    const QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode);
+    QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode);
     if (result.isEmpty())
         return {};
+    if (names)
+        result = names->FreeName(result);
+    CheckOutputFile(result, sourcePath);
     if (bytes.isEmpty())
         return result;
-    // Written whole or not at all: a full disk leaves no broken file.
-    QSaveFile file(result);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool saved = WriteWholeFile(result, bytes);
+    if (saved && names)
+        names->Add(result);
     if (written)
         *written = saved;
     return result;

@@ -3,6 +3,8 @@
 #include "settings/Settings.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 // The folder under the output folder that holds one sub-folder per size.
@@ -16,10 +18,34 @@ QString SizePrefix(int sizeIndex);
 // source's name with the output format's extension.
 QString OutputFileName(const TSettings& settings, const QString& sourcePath, int sizeIndex);
 
+// The outputs one run has written. Within a run no output replaces another: the later of two
+// images with one output name gets the first name this run has not written, with " (2)",
+// " (3)", ... before the extension. Files left by earlier runs are replaced as always.
+class TRunOutputNames {
+public:
+    // `path` itself when this run wrote nothing there, else its first numbered name that it
+    // did not.
+    QString FreeName(const QString& path) const;
+    void Add(const QString& path);
+    bool Contains(const QString& path) const;
+
+private:
+    QSet<QString> FWritten;
+};
+
+// Refuses an image before anything of it is written when one of its outputs of `sizeIndexes`
+// would replace the source itself, would be written where a link stands, or would go into a
+// folder of ours that is a link or another user's: throws EOutputRefused with the reason.
+void CheckOutputs(const TSettings& settings, const QString& sourcePath,
+                  const QList<int>& sizeIndexes, bool screenSaverMode,
+                  const TRunOutputNames* names = nullptr);
+
 // Writes an encoded output under the output folder of its size and returns the path it was
 // written to; an empty text when a folder could not be made (nothing is written then). The
 // path is returned even when there is nothing to write (empty bytes: the image library
-// encoded nothing); `written` tells whether a file was.
+// encoded nothing); `written` tells whether a file was. With `names` the output takes a name
+// this run has not written yet, and is recorded there once written. Throws EOutputRefused as
+// CheckOutputs does. The file is written whole or not at all: the old one stays otherwise.
 QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
                        const QString& sourcePath, int sizeIndex, bool screenSaverMode,
-                       bool* written = nullptr);
+                       TRunOutputNames* names = nullptr, bool* written = nullptr);

@@ -55,3 +55,16 @@ QString WriteFailureReason(const QString& outputFolder) {
         return QStringLiteral("The disk is full.");
     return QStringLiteral("The output file could not be written.");
 }
+
+QString ReplacesSourceReason() {
+    return QStringLiteral("the output would replace the source");
+}
+
+QString LinkedOutputReason() {
+    return QStringLiteral("an output's name in the output folder is a link; it was left alone");
+}
+
+QString ForeignFolderReason() {
+    return QStringLiteral(
+        "a folder for the outputs is a link or belongs to another user; it was left alone");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Exceptions.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,3 +25,14 @@ QString ProcessFailureReason(const QString& detail);
 // Why an output could not be written below the folder: the folder cannot be written to, the
 // disk is full, or otherwise.
 QString WriteFailureReason(const QString& outputFolder);
+
+// An image none of whose outputs may be written; its message is the reason the report gives.
+class EOutputRefused : public EZVError {
+public:
+    using EZVError::EZVError;
+};
+
+// The reasons an image's outputs are refused.
+QString ReplacesSourceReason();
+QString LinkedOutputReason();
+QString ForeignFolderReason();

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <limits>
@@ -230,7 +229,6 @@ void TIniFile::UpdateFile() const {
         for (const QString& line : block.Lines)
             content += line.toUtf8() + FLineBreak;
 
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!WriteWholeFile(FFileName, content))
         throw EIniFileException(message);
 }

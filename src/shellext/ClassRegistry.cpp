@@ -1,5 +1,7 @@
 #include "shellext/ClassRegistry.h"
 
+#include "platform/WholeFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -87,21 +89,8 @@ bool TClassRegistry::Save(const std::string& path) const {
         for (const auto& [name, value] : key.Values)
             out << name << '=' << value << '\n';
     }
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        file.flush();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const std::string content = out.str();
+    return WriteWholeFile(path, content.data(), content.size());
 }
 
 TClassRegistry::TKey* TClassRegistry::Find(const std::string& key) {

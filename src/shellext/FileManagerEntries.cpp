@@ -1,12 +1,12 @@
 #include "shellext/FileManagerEntries.h"
 
+#include "platform/FileAccess.h"
 #include "platform/KeptFiles.h"
 #include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -40,8 +40,7 @@ bool WriteFile(const QString& path, const QByteArray& content, bool executable) 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const std::optional<TFileOwnership> kept = FileOwnership(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!WriteWholeFile(path, content))
         return false;
     if (kept)
         return RestoreOwnership(path, *kept);

@@ -1,4 +1,5 @@
 #include "PhotoFixtures.h"
+#include "PngCanvas.h"
 #include "TestSupport.h"
 #include "engine/ImageMagickAPI.h"
 #include "engine/MagickImage.h"
@@ -271,6 +272,53 @@ TEST_F(MagickImageTest, ResizeBorderAndRotateGiveTheExpectedGeometry) {
         c.Apply(image);
         EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), c.Expected);
         EXPECT_EQ(image.ImageCount(), 1);
+    }
+}
+
+TEST_F(MagickImageTest, ACanvasLargerThanThePictureIsDroppedAndNeverWritten) {
+    // A wallpaper: the picture 240 x 135 on a canvas of 240 x 150, moved down by 6.
+    const QString path =
+        FBox.WriteText(QStringLiteral("wall.png"),
+                       PngOnCanvas(MakeImage(240, 135, QColor(250, 240, 200)), {0, 6, 240, 150}));
+    const QString font = TestFontFile(QStringLiteral("DejaVuSans.ttf"));
+    for (const bool fromStream : {false, true}) {
+        SCOPED_TRACE(fromStream ? "decoded from memory" : "loaded from the file");
+        TMagickImage image;
+        if (fromStream) {
+            QBuffer bytes;
+            bytes.setData(ReadAll(path));
+            bytes.open(QIODevice::ReadOnly);
+            image.LoadFromStream(bytes);
+        } else {
+            image.LoadFromFile(path);
+        }
+        ASSERT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(240, 135));
+        const RectangleInfo page = image.GetImage(0)->page;
+        EXPECT_EQ(page.width, 0u);
+        EXPECT_EQ(page.height, 0u);
+        EXPECT_EQ(page.x, 0);
+        EXPECT_EQ(page.y, 0);
+
+        // As a run makes a size: fitted, with a line of text at the bottom right.
+        image.Resize(120, 68, 2, TMagickImage::LanczosFilter, 1.0);
+        TBitmap before;
+        image.AssignTo(before);
+        image.Annotate(QStringLiteral("Zoravel"), QPoint(4, 4), SouthEastGravity, 0x000000, 12,
+                       font);
+        // The text sits in the picture's own bottom right corner.
+        TBitmap after;
+        image.AssignTo(after);
+        const QRect text = ChangedArea(before, after);
+        image.SetFormat(QStringLiteral("PNG"));
+        const QByteArray png = image.Encode();
+        EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(120, 68));
+        for (const QByteArray type : {"vpAg", "oFFs", "caNv"})
+            EXPECT_FALSE(PngChunkTypes(png).contains(type)) << type.constData();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_GT(text.left(), 40);
+        EXPECT_GT(text.top(), 40);
+        EXPECT_LE(text.bottom(), 68 - 4);
+        EXPECT_LE(text.right(), 120 - 4);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PhotoFixtures.h"
+#include "PngCanvas.h"
 #include "TestSupport.h"
 #include "engine/ImageMagickAPI.h"
 #include "engine/MagickImage.h"
@@ -911,6 +912,121 @@ TEST_F(ImageRunTest, AFullDiskLeavesNoBrokenFileAndReportsWhatWasNotWritten) {
     EXPECT_EQ(FailedPaths(result.Failures), incomplete);
     for (const TFailure& failure : result.Failures)
         EXPECT_EQ(failure.Reason, QStringLiteral("The disk is full."));
+}
+
+TEST_F(ImageRunTest, TwoPhotosOfOneNameKeepBothOutputsAndTheNextRunReplacesThem) {
+    const QString day1 = FBox.WriteImage(QStringLiteral("Day1/IMG_0001.png"), 160, 120);
+    const QString day2 = FBox.WriteImage(QStringLiteral("Day2/IMG_0001.png"), 120, 160);
+    FEntries = {day1, day2};
+    const TRunResult result = RunOnce(RunFit);
+    EXPECT_TRUE(result.Failures.isEmpty());
+    EXPECT_EQ(result.Written, 2);
+    const QString folder = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/");
+    for (const auto& [size, prefix] :
+         {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}}) {
+        SCOPED_TRACE(size);
+        const QString first = folder + QLatin1String(size) + QLatin1Char('/') +
+                              QLatin1String(prefix) + QStringLiteral("IMG_0001.jpg");
+        const QString second = folder + QLatin1String(size) + QLatin1Char('/') +
+                               QLatin1String(prefix) + QStringLiteral("IMG_0001 (2).jpg");
+        const QSize landscape = QImageReader(first).size();
+        const QSize portrait = QImageReader(second).size();
+        EXPECT_GT(landscape.width(), landscape.height());
+        EXPECT_LT(portrait.width(), portrait.height());
+    }
+    // The next run: the first name is taken by the second photo now, as before this change.
+    FEntries = {day2};
+    RunOnce(RunFit);
+    const QSize replaced = QImageReader(folder + QStringLiteral("Large/Large_IMG_0001.jpg")).size();
+    EXPECT_LT(replaced.width(), replaced.height());
+}
+
+TEST_F(ImageRunTest, AnImageWhoseOutputWouldReplaceItIsRefusedWhole) {
+    FSettings.PREFIX_INCLUDED = false;
+    FSettings.CUSTOM_PREFIX.clear();
+    const QString folder = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/");
+    // Large is written before Medium, which is where the source lies.
+    const QString source = FBox.File(QStringLiteral("out/Resized Images/Medium/b.jpg"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    ASSERT_TRUE(MakePhoto(400, 300).save(source, "JPEG", 90));
+    const QByteArray original = ReadAll(source);
+    const QString other = FBox.WriteImage(QStringLiteral("c.png"), 160, 120);
+    FEntries = {source, other};
+    const TRunResult result = RunOnce(RunFit);
+    const TFailures refused{{source, ReplacesSourceReason()}};
+    EXPECT_EQ(result.Failures, refused);
+    EXPECT_EQ(result.Written, 1);
+    EXPECT_EQ(ReadAll(source), original);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Large/b.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Thumbnail/b.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Large/c.jpg")));
+}
+
+TEST_F(ImageRunTest, AnOutputIsNeverWrittenThroughAPlantedLink) {
+    const QString victim = FBox.WriteText(QStringLiteral("home/.bashrc"), "alias ls='ls -F'\n");
+    const QString large = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/");
+    QDir().mkpath(large);
+    ASSERT_TRUE(QFile::link(victim, large + QStringLiteral("Large_photo.jpg")));
+    const QString photo = FBox.WriteImage(QStringLiteral("photo.png"), 160, 120);
+    FEntries = {photo};
+    const TRunResult result = RunOnce(RunFit);
+    const TFailures refused{{photo, LinkedOutputReason()}};
+    EXPECT_EQ(result.Failures, refused);
+    EXPECT_EQ(ReadAll(victim), QByteArray("alias ls='ls -F'\n"));
+    EXPECT_TRUE(QFileInfo(large + QStringLiteral("Large_photo.jpg")).isSymLink());
+    EXPECT_EQ(Written(QStringLiteral("Thumbnail")), 0) << "nothing of the image is written";
+}
+
+TEST_F(ImageRunTest, APictureOnALargerCanvasGivesOutputsOfItsOwnSize) {
+    // A wallpaper PNG: 384 x 216 on a canvas of 384 x 240.
+    const QString wall = FBox.WriteText(QStringLiteral("wall.png"),
+                                        PngOnCanvas(MakePhoto(384, 216), {0, 0, 384, 240}));
+    FSettings.LARGE_WIDTH = 192;
+    FSettings.LARGE_HEIGHT = 192;
+    FSettings.MEDIUM_WIDTH = 35;
+    FSettings.MEDIUM_HEIGHT = 35;
+    FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
+    FSettings.ANNOTATION_TEXT = QStringLiteral("Zoravel");
+    FSettings.ANNOTATION_FONT_NAME = TestFontFile(QStringLiteral("DejaVuSans.ttf"));
+    FSettings.ANNOTATION_FONT_SIZE = 10;
+    FSettings.ANNOTATION_GRAVITY = 9; // SouthEast
+    FSettings.ANNOTATION_X = 2;
+    FSettings.ANNOTATION_Y = 2;
+    const QString folder = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/");
+    struct TCase {
+        const char* Name;
+        quint8 Flags;
+    };
+    QList<QImage> large;
+    const TCase cases[] = {{"plain", RunFit},
+                           {"with text at the bottom right", RunFit | RunAnnotation}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FEntries = {wall};
+        EXPECT_TRUE(RunOnce(c.Flags).Failures.isEmpty());
+        const struct {
+            const char* Path;
+            QSize Size;
+        } outputs[] = {{"Large/Large_wall.png", {192, 108}},
+                       {"Medium/Medium_wall.png", {35, 20}},
+                       {"Thumbnail/Thumb_wall.png", {100, 56}}};
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(output.Path);
+            const QByteArray png = ReadAll(folder + QLatin1String(output.Path));
+            EXPECT_EQ(QImage::fromData(png, "PNG").size(), output.Size);
+            for (const QByteArray type : {"vpAg", "oFFs", "caNv"})
+                EXPECT_FALSE(PngChunkTypes(png).contains(type)) << type.constData();
+        }
+        large << QImage(folder + QStringLiteral("Large/Large_wall.png"));
+    }
+    // The text is drawn in the picture's own bottom right corner, not below it.
+    ASSERT_EQ(large.size(), 2);
+    const QRect text = ChangedArea(large[0], large[1]);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GT(text.top(), 108 / 2);
+    EXPECT_GT(text.left(), 192 / 2);
+    EXPECT_LE(text.bottom(), 108 - 2);
+    EXPECT_LE(text.right(), 192 - 2);
 }
 
 TEST_F(ImageRunTest, WithoutTheLibraryNoRunStartsAndTheListStaysIntact) {

@@ -1,13 +1,18 @@
 #include "TestSupport.h"
+#include "TinyDisk.h"
 #include "engine/MagickImage.h"
 #include "processing/OutputNaming.h"
+#include "processing/RunFailure.h"
 #include "settings/Settings.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ZVTest;
 
@@ -165,7 +170,7 @@ TEST_F(OutputNamingTest, ScreenSaverModeWritesIntoTheFolderItself) {
                                            QStringLiteral("screensaver/Large_Beach.jpg")}));
 }
 
-TEST_F(OutputNamingTest, SameNamesMeetInOneFileAndTheLaterWins) {
+TEST_F(OutputNamingTest, SameNamesOfSeparateRunsMeetInOneFileAndTheLaterWins) {
     TSettings settings;
     settings.OUTPUT_FOLDER = FBox.Path() + QLatin1Char('/');
     TMagickImage first;
@@ -196,6 +201,198 @@ TEST_F(OutputNamingTest, PathIsReturnedWhenTheLibraryWritesNothing) {
     EXPECT_EQ(result, FBox.File(QStringLiteral("Resized Images/Medium/Medium_b.jpg")));
     EXPECT_FALSE(QFileInfo::exists(result));
     EXPECT_TRUE(QFileInfo(FBox.File(QStringLiteral("Resized Images/Medium"))).isDir());
+}
+
+TEST(RunOutputNames, TakesTheFirstNameThisRunHasNotWritten) {
+    TRunOutputNames names;
+    const QString large = QStringLiteral("/out/Resized Images/Large/Large_a.jpg");
+    EXPECT_EQ(names.FreeName(large), large);
+    names.Add(large);
+    struct TCase {
+        const char* Path;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"/out/Resized Images/Large/Large_a.jpg", "/out/Resized Images/Large/Large_a (2).jpg"},
+        {"/out/Resized Images/Large/../Large/Large_a.jpg",
+         "/out/Resized Images/Large/../Large/Large_a (2).jpg"},
+        {"/out/Resized Images/Large/Large_A.jpg", "/out/Resized Images/Large/Large_A.jpg"},
+        {"/out/Resized Images/Medium/Medium_a.jpg", "/out/Resized Images/Medium/Medium_a.jpg"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(names.FreeName(QString::fromUtf8(c.Path)), QString::fromUtf8(c.Expected))
+            << c.Path;
+    names.Add(QStringLiteral("/out/Resized Images/Large/Large_a (2).jpg"));
+    EXPECT_EQ(names.FreeName(large), QStringLiteral("/out/Resized Images/Large/Large_a (3).jpg"));
+    // A name without an extension, in a folder with a dot.
+    const QString bare = QStringLiteral("/o.ut/scan");
+    names.Add(bare);
+    EXPECT_EQ(names.FreeName(bare), QStringLiteral("/o.ut/scan (2)"));
+}
+
+TEST_F(OutputNamingTest, OneRunNeverReplacesAnOutputItWroteButReplacesEarlierRuns) {
+    TSettings settings;
+    settings.OUTPUT_FOLDER = FBox.Path() + QLatin1Char('/');
+    const QString sources[] = {QStringLiteral("Day1/IMG_0001.jpg"),
+                               QStringLiteral("Day2/IMG_0001.jpg"), QStringLiteral("a.png"),
+                               QStringLiteral("Day3/IMG_0001.png")};
+    const QSize sizes[] = {{40, 30}, {24, 16}, {10, 10}, {12, 8}};
+    auto run = [&](const QList<int>& which) {
+        TRunOutputNames names;
+        QStringList written;
+        for (int i : which) {
+            TMagickImage image;
+            LoadSource(image, sources[i], sizes[i].width(), sizes[i].height());
+            image.SetFormat(QStringLiteral("JPG"));
+            for (int size : {SizeLarge, SizeThumbnail}) {
+                bool done = false;
+                written << SaveOutputFile(image.Encode(), settings, FBox.File(sources[i]), size,
+                                          false, &names, &done);
+                EXPECT_TRUE(done);
+            }
+        }
+        return written;
+    };
+    const QString large = FBox.File(QStringLiteral("Resized Images/Large/"));
+    const QString thumb = FBox.File(QStringLiteral("Resized Images/Thumbnail/"));
+    EXPECT_EQ(run({0, 1, 3}), (QStringList{large + QStringLiteral("Large_IMG_0001.jpg"),
+                                           thumb + QStringLiteral("Thumb_IMG_0001.jpg"),
+                                           large + QStringLiteral("Large_IMG_0001 (2).jpg"),
+                                           thumb + QStringLiteral("Thumb_IMG_0001 (2).jpg"),
+                                           large + QStringLiteral("Large_IMG_0001 (3).jpg"),
+                                           thumb + QStringLiteral("Thumb_IMG_0001 (3).jpg")}));
+    EXPECT_EQ(QImage(large + QStringLiteral("Large_IMG_0001.jpg")).size(), QSize(40, 30));
+    EXPECT_EQ(QImage(large + QStringLiteral("Large_IMG_0001 (2).jpg")).size(), QSize(24, 16));
+    EXPECT_EQ(QImage(large + QStringLiteral("Large_IMG_0001 (3).jpg")).size(), QSize(12, 8));
+
+    // The next run starts afresh: its outputs replace those of the run before.
+    EXPECT_EQ(run({1}), (QStringList{large + QStringLiteral("Large_IMG_0001.jpg"),
+                                     thumb + QStringLiteral("Thumb_IMG_0001.jpg")}));
+    EXPECT_EQ(QImage(large + QStringLiteral("Large_IMG_0001.jpg")).size(), QSize(24, 16));
+}
+
+TEST_F(OutputNamingTest, AnOutputThatWouldReplaceItsSourceIsRefused) {
+    // Photos processed from their own size folder, without a prefix.
+    const QString source =
+        FBox.WriteImage(QStringLiteral("Out/Resized Images/Large/a.jpg"), 80, 60);
+    const QByteArray original = ReadAll(source);
+    ASSERT_TRUE(QFile::link(FBox.File(QStringLiteral("Out")), FBox.File(QStringLiteral("Linked"))));
+    TMagickImage image;
+    image.LoadFromFile(source);
+    image.SetFormat(QStringLiteral("JPG"));
+    for (const char* folder : {"/Out/", "/Linked/"}) {
+        SCOPED_TRACE(folder);
+        TSettings settings;
+        settings.OUTPUT_FOLDER = FBox.Path() + QLatin1String(folder);
+        settings.PREFIX_INCLUDED = false;
+        settings.CUSTOM_PREFIX.clear();
+        for (const QList<int>& sizes : {QList<int>{SizeLarge}, QList<int>{SizeMedium, SizeLarge}}) {
+            try {
+                CheckOutputs(settings, source, sizes, false);
+                ADD_FAILURE() << "not refused";
+            } catch (const EOutputRefused& refusal) {
+                EXPECT_EQ(refusal.Message(), ReplacesSourceReason());
+            }
+        }
+        EXPECT_NO_THROW(CheckOutputs(settings, source, {SizeMedium, SizeThumbnail}, false));
+        bool written = true;
+        EXPECT_THROW(
+            SaveOutputFile(image.Encode(), settings, source, SizeLarge, false, nullptr, &written),
+            EOutputRefused);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadAll(source), original);
+        // With a prefix the source is safe.
+        settings.PREFIX_INCLUDED = true;
+        EXPECT_NO_THROW(CheckOutputs(settings, source, {SizeLarge}, false));
+    }
+}
+
+TEST_F(OutputNamingTest, NothingIsWrittenThroughALinkOrIntoAnotherUsersFolder) {
+    TMagickImage image;
+    LoadSource(image, QStringLiteral("photo.png"), 32, 24);
+    image.SetFormat(QStringLiteral("JPG"));
+    const QByteArray bytes = image.Encode();
+    const QString victim = FBox.WriteText(QStringLiteral("home/.bashrc"), "export KEEP=1\n");
+    const QString elsewhere = FBox.File(QStringLiteral("elsewhere/"));
+    FBox.Fill({QStringLiteral("elsewhere/"), QStringLiteral("Out/Resized Images/Large/")});
+    const QString out = FBox.File(QStringLiteral("Out/"));
+    const QString planted = out + QStringLiteral("Resized Images/Large/Large_photo.jpg");
+    ASSERT_TRUE(QFile::link(victim, planted));
+    ASSERT_TRUE(QFile::link(elsewhere, out + QStringLiteral("Resized Images/Medium")));
+
+    struct TCase {
+        const char* Name;
+        int Size;
+        QString Reason;
+    };
+    const TCase cases[] = {
+        {"a link in place of the output", SizeLarge, LinkedOutputReason()},
+        {"a link in place of the size folder", SizeMedium, ForeignFolderReason()},
+    };
+    TSettings settings;
+    settings.OUTPUT_FOLDER = out;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            CheckOutputs(settings, FBox.File(QStringLiteral("photo.png")), {c.Size}, false);
+            ADD_FAILURE() << "not refused";
+        } catch (const EOutputRefused& refusal) {
+            EXPECT_EQ(refusal.Message(), c.Reason);
+        }
+        EXPECT_THROW(
+            SaveOutputFile(bytes, settings, FBox.File(QStringLiteral("photo.png")), c.Size, false),
+            EOutputRefused);
+    }
+    EXPECT_EQ(ReadAll(victim), QByteArray("export KEEP=1\n"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+
+    // A folder of another user's, where the test may make one.
+    if (::geteuid() == 0) {
+        const QString thumbs = out + QStringLiteral("Resized Images/Thumbnail");
+        ASSERT_TRUE(QDir().mkdir(thumbs));
+        ASSERT_EQ(::chown(QFile::encodeName(thumbs).constData(), 4242, 4242), 0);
+        EXPECT_THROW(SaveOutputFile(bytes, settings, FBox.File(QStringLiteral("photo.png")),
+                                    SizeThumbnail, false),
+                     EOutputRefused);
+        EXPECT_TRUE(QDir(thumbs).isEmpty());
+    }
+}
+
+TEST_F(OutputNamingTest, OnAFullDiskASmallOutputLeavesTheOldFileAndNoPiece) {
+    const QString folder = FBox.File(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    TTinyDisk disk(folder);
+    SCOPED_TRACE(disk.KindName());
+    TSettings settings;
+    settings.OUTPUT_FOLDER = folder + QLatin1Char('/');
+    settings.OUTPUT_FORMAT = QStringLiteral("PNG");
+    TMagickImage first;
+    LoadSource(first, QStringLiteral("a.png"), 40, 30, Qt::red);
+    first.SetFormat(QStringLiteral("PNG"));
+    const QString path = SaveOutputFile(first.Encode(), settings,
+                                        FBox.File(QStringLiteral("a.png")), SizeThumbnail, false);
+    const QByteArray old = ReadAll(path);
+    ASSERT_FALSE(old.isEmpty());
+
+    TMagickImage second;
+    LoadSource(second, QStringLiteral("b/a.png"), 60, 20, Qt::blue);
+    second.SetFormat(QStringLiteral("PNG"));
+    const QByteArray bytes = second.Encode();
+    ASSERT_LT(bytes.size(), 16 * 1024) << "a small output";
+    bool replaced = true;
+    bool made = true;
+    disk.Fill();
+    SaveOutputFile(bytes, settings, FBox.File(QStringLiteral("b/a.png")), SizeThumbnail, false,
+                   nullptr, &replaced);
+    SaveOutputFile(bytes, settings, FBox.File(QStringLiteral("c.png")), SizeThumbnail, false,
+                   nullptr, &made);
+    disk.Free();
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TinyDisk.h"
 #include "platform/DesktopFolder.h"
 #include "settings/IniFile.h"
 #include "settings/OptionLists.h"
@@ -6,6 +7,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -471,6 +473,39 @@ TEST(OptionLists, ItemTextsByIndex) {
         {0, "Forget"}, {1, "NorthWest"}, {5, "Center"}, {7, "SouthWest,"}, {10, "Static"}};
     for (const auto& [index, name] : gravities)
         EXPECT_EQ(GravityNames()[index], QString::fromUtf8(name));
+}
+
+// The settings file is small: a writer that buffers it whole finds the disk full only at its
+// commit, and an empty file would take the place of every setting.
+TEST(SettingsStore, ASaveOntoAFullDiskKeepsTheOldFile) {
+    const TSandBox box;
+    const QString folder = box.File(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    TTinyDisk disk(folder);
+    SCOPED_TRACE(disk.KindName());
+    const QString path = folder + QStringLiteral("/Zoravel.ini");
+    SaveSettings(Changed(), path);
+    const QByteArray saved = ReadAll(path);
+    ASSERT_FALSE(saved.isEmpty());
+
+    TSettings other = Changed();
+    other.JPG_QUALITY = 40;
+    other.ANNOTATION_TEXT = QStringLiteral("a longer text than the file held before");
+    disk.Fill();
+    bool refused = false;
+    try {
+        SaveSettings(other, path);
+    } catch (const EIniFileException& error) {
+        refused = error.Message() == QStringLiteral("Unable to write to %1").arg(path);
+    }
+    disk.Free();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(ReadAll(path), saved);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Zoravel.ini")});
+    TSettings loaded;
+    LoadSettings(loaded, path);
+    EXPECT_EQ(loaded.JPG_QUALITY, 85);
 }
 
 } // namespace

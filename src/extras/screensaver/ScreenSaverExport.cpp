@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 bool TScreenSaverSystem::ServiceInstalled() const {
@@ -108,9 +107,7 @@ void TScreenSaverExport::Install(const QByteArray& config) {
     bool written = (!info.exists() || MayWrite(info)) && MayWrite(QFileInfo(FHomeFolder));
     if (written) {
         // A new file that replaces the old one whole: a failed write leaves the old as it was.
-        QSaveFile file(ConfigFile());
-        written = file.open(QIODevice::WriteOnly) &&
-                  file.write(WithOwnScreenSaver(config, *command)) >= 0 && file.commit();
+        written = WriteWholeFile(ConfigFile(), WithOwnScreenSaver(config, *command));
     }
     if (!written) {
         MessageDlg(FPrompts,
