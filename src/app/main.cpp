@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
 
     TSettings settings;
     TFolderTreePrompts prompts;
+    prompts.SetSizeFile(SettingsFilePath());
     TZVMainForm mainForm(settings, SettingsFilePath(), prompts,
                          QCoreApplication::applicationDirPath(), app.arguments().mid(1),
                          FileListSocketPath());

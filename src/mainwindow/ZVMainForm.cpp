@@ -240,6 +240,7 @@ void TZVMainForm::CreateMainPanel() {
 }
 
 void TZVMainForm::WireList() {
+    FListView->SetAutoOrient([this] { return FSettings.AUTO_ORIENT; });
     connect(FBusy, &TBusyFlag::Changed, FListView, &TImageListView::SetIdle);
     connect(FListView, &TImageListView::StopProcessingSet, this, &TZVMainForm::SetStopProcessing);
     connect(FListView, &TImageListView::AddFilesRequested, FAdder, &TImageAdder::AddFiles);
