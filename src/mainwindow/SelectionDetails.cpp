@@ -23,8 +23,10 @@ constexpr int LevelBarHeight = 10;
 const QColor GreenFill = QColor(0, 255, 0);
 const QColor RedFill = QColor(255, 0, 0);
 
+// The bar's own text colour, which reads on its bodies in every look and follows a change of
+// the look without the lines being made again.
 QColor TextColour() {
-    return QGuiApplication::palette().color(QPalette::ButtonText);
+    return QColor();
 }
 
 QColor FrameColour() {

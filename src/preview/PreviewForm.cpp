@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -59,6 +60,17 @@ QImage BitmapOf(const TGraphic& picture) {
     TBitmap bitmap;
     picture.AssignTo(bitmap);
     return bitmap;
+}
+
+// The toolkit's readers turn a photo as its orientation says; without AUTO_ORIENT the preview
+// shows the pixels as stored, as the run writes them.
+QImage AsStored(const QString& path, const QImage& loaded) {
+    QImageReader reader(path);
+    if (reader.transformation() == QImageIOHandler::TransformationNone)
+        return loaded;
+    reader.setAutoTransform(false);
+    const QImage stored = reader.read();
+    return stored.isNull() ? loaded : stored.convertToFormat(loaded.format());
 }
 
 } // namespace
@@ -260,7 +272,9 @@ void TPreviewForm::ShowPreview(const TPreviewEntry* entry, const TGraphic* pictu
             SetPicture(bitmap, own, own != bitmap.size());
         } else if (entry) {
             const std::unique_ptr<TGraphic> loaded = FFormats.LoadPicture(entry->Path);
-            const QImage bitmap = loaded ? BitmapOf(*loaded) : QImage();
+            QImage bitmap = loaded ? BitmapOf(*loaded) : QImage();
+            if (!bitmap.isNull() && !FSettings.AUTO_ORIENT)
+                bitmap = AsStored(entry->Path, bitmap);
             if (bitmap.isNull())
                 throw EInvalidGraphic(QStringLiteral("Invalid picture"));
             FPicturePath = entry->Path;

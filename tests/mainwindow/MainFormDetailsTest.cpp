@@ -359,6 +359,7 @@ TEST_F(MainFormDetailsTest, AutoOrientDecidesWhetherTheListDetailsPreviewAndRota
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(CornerIndices(picture->Picture()), seenCorners) << "details";
 
+        form->UpdateActions();
         form->Action(TActionId::ImagePreview)->trigger();
         ASSERT_TRUE(preview.isVisible());
         EXPECT_EQ(preview.PictureSize(), seen);
