@@ -9,7 +9,6 @@
 #include "engine/Picture.h"
 #include "platform/ImageMemory.h"
 #include "processing/ImageThread.h"
-#include "processing/RunHost.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -94,34 +93,23 @@ TChildResult RunChild(const QStringList& arguments) {
     return result;
 }
 
-// A run's list holding one photo several times.
-class TRepeatHost : public TRunHost {
+// Notes the time from one finished image of a run to the next.
+class TRunTimes : public TRunObserver {
 public:
-    TRepeatHost(const QString& photo, int copies)
-        : FEntries(copies, photo) {}
-
-    int EntryCount() const override { return static_cast<int>(FEntries.size()); }
-    void SelectFirstEntry() override {}
-    QString FirstEntryPath() const override { return FEntries.first(); }
-    QString EntryPath(int index) const override { return FEntries.value(index); }
-    void DeleteFirstEntry() override { FEntries.removeFirst(); }
-    void EnterRunningState(int) override { FTimer.start(); }
-    void ShowRunProgress(int, int) override {
+    TRunTimes() { FTimer.start(); }
+    bool StopRequested() const override { return false; }
+    void ImageDone(int, const TFailure* failure) override {
         const double now = static_cast<double>(FTimer.nsecsElapsed()) / 1e6;
         Times.push_back(now - FLast);
         FLast = now;
+        if (failure)
+            Failures << failure->Path;
     }
-    void ProcessPendingEvents() override {}
-    bool StopRequested() const override { return false; }
-    void LeaveRunningState() override {}
-    QString ScreenSaverFolder() const override { return {}; }
-    void ShowReport(const TFailures& failures) override { Failures = FailedPaths(failures); }
 
     std::vector<double> Times;
     QStringList Failures;
 
 private:
-    QStringList FEntries;
     QElapsedTimer FTimer;
     double FLast = 0;
 };
@@ -162,8 +150,8 @@ int RunJob(const QString& photo, const QString& outputFolder, const QByteArray& 
     }
     TImageThread job(RunFit, settings, nullptr, nullptr);
     job.ReducedDecoding = mode != "--full";
-    TRepeatHost host(photo, runs);
-    job.Run(host);
+    TRunTimes host;
+    job.Run(QStringList(runs, photo), host);
     if (!host.Failures.isEmpty()) {
         std::fprintf(stderr, "%s failed\n", qPrintable(photo));
         return 1;

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <memory>
+
 int main(int argc, char* argv[]) {
     SetUpImageMemory();
     // An option runs without a window (and without a display).
@@ -46,33 +48,40 @@ int main(int argc, char* argv[]) {
     TSettings settings;
     TFolderTreePrompts prompts;
     prompts.SetSizeFile(SettingsFilePath());
+    TMailClient mailClient;
+    TScreenSaverSystem screenSaverSystem;
+    TScreenSaverExport screenSaver(prompts, screenSaverSystem,
+                                   QCoreApplication::applicationDirPath(), QDir::homePath());
+    TQtScannerDialogs scannerDialogs;
+    TScanner scanner(scannerDialogs);
+    // Made once the window and its size tool are; the window holds it, so it goes after it.
+    std::unique_ptr<TDefaultsFormOpener> options;
+    // Declared last: everything the window holds a pointer to outlives it. Its own windows
+    // (size tool, preview) are its children and go with it.
     TZVMainForm mainForm(settings, SettingsFilePath(), prompts,
                          QCoreApplication::applicationDirPath(), app.arguments().mid(1),
                          FileListSocketPath());
     prompts.SetParent(&mainForm);
+    scannerDialogs.SetParent(&mainForm);
     mainForm.Actions().SetHandler(TActionId::About,
                                   [&] { ShowAboutBox(&mainForm, mainForm.ShellOpen()); });
-    TMailClient mailClient;
     mainForm.SetMailer([&](const QString& subject, const QStringList& files) {
         MailProcessedImages(prompts, mailClient, subject, files);
     });
-    TScreenSaverSystem screenSaverSystem;
-    TScreenSaverExport screenSaver(prompts, screenSaverSystem,
-                                   QCoreApplication::applicationDirPath(), QDir::homePath());
-    mainForm.SetScreenSaver([&](const std::function<void()>& run) { screenSaver.Execute(run); });
-    TVisualSizerForm sizeTool(&mainForm);
-    mainForm.FastOptions()->SetSizeTool(&sizeTool);
-    TPreviewForm preview(settings, formats, prompts, &mainForm);
-    preview.SetHost(&mainForm.PreviewHost());
-    mainForm.SetPreview(&preview);
-    TDefaultsFormOpener options({settings, SettingsFilePath(), prompts, &sizeTool, formats});
-    mainForm.SetOptionsDialog(&options);
-    mainForm.SetWizard([&] {
+    mainForm.SetScreenSaver(
+        [&](const TZVMainForm::TRunStarter& run) { screenSaver.Execute(run); });
+    auto* sizeTool = new TVisualSizerForm(&mainForm);
+    mainForm.FastOptions()->SetSizeTool(sizeTool);
+    auto* preview = new TPreviewForm(settings, formats, prompts, &mainForm);
+    preview->SetHost(&mainForm.PreviewHost());
+    mainForm.SetPreview(preview);
+    options = std::make_unique<TDefaultsFormOpener>(
+        TDefaultsContext{settings, SettingsFilePath(), prompts, sizeTool, formats});
+    mainForm.SetOptionsDialog(options.get());
+    mainForm.SetWizard([&, sizeTool] {
         return RunWizard(
-            {settings, prompts, &sizeTool, [&] { return mainForm.EntryCount(); }, &mainForm});
+            {settings, prompts, sizeTool, [&] { return mainForm.EntryCount(); }, &mainForm});
     });
-    TQtScannerDialogs scannerDialogs(&mainForm);
-    TScanner scanner(scannerDialogs);
     mainForm.SetAcquisition(&scanner);
     mainForm.show();
     return app.exec();

@@ -57,7 +57,8 @@ void SetResourceLimits(const TBindingState& s) {
     setLimit(AreaResource, 128'000'000);
     setLimit(MemoryResource, 256 * MiB);
     setLimit(MapResource, 256 * MiB);
-    setLimit(DiskResource, 1024 * MiB);
+    // A small temporary folder must not fill: one picture's cache spills at most this far.
+    setLimit(DiskResource, 256 * MiB);
     // The program keeps the cores busy with threads of its own (a run prepares two images at
     // once, the list makes thumbnails on one thread per core); the library's own threads on
     // top of them only contend: a run took half as long again with them.

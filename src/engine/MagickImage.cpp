@@ -119,6 +119,19 @@ public:
             record->relinquish = MagickTrue;
         })) {}
     operator ExceptionInfo*() const { return FRecord.get(); }
+    // What the library said of an error, in its own words; empty when it raised none. The
+    // description is left out when it only names the file and the library's source line.
+    QString Text() const {
+        const ExceptionInfo* record = FRecord.get();
+        if (!record || record->severity < ErrorException || !record->reason)
+            return {};
+        QString text = QString::fromLocal8Bit(record->reason).trimmed();
+        const QString description =
+            record->description ? QString::fromLocal8Bit(record->description).trimmed() : QString();
+        if (!description.isEmpty() && !description.contains(QLatin1String(" @ ")))
+            text += QStringLiteral(" (%1)").arg(description);
+        return text;
+    }
 
 private:
     TExceptionOwner FRecord;
@@ -367,8 +380,13 @@ std::optional<TJpegHeader> ReadJpegHeader(const TRegularFile& file) {
 
 // The listed format of the file, with what a JPEG's header claims held against the caps and the
 // file's length; empty, with the reason, when the library is not to read it.
-QByteArray CheckedFormat(const QString& fileName, TLoadRefusal& refusal) {
+QByteArray CheckedFormat(const QString& fileName, TLoadRefusal& refusal,
+                         QString* detail = nullptr) {
     refusal = TLoadRefusal::None;
+    const auto tell = [detail](const QString& text) {
+        if (detail)
+            *detail = text;
+    };
     const TRegularFile file(fileName);
     if (!file.IsOpen()) {
         refusal = TLoadRefusal::NotARegularFile;
@@ -383,16 +401,21 @@ QByteArray CheckedFormat(const QString& fileName, TLoadRefusal& refusal) {
         const std::optional<TJpegHeader> header = ReadJpegHeader(file);
         if (!header) {
             refusal = TLoadRefusal::Truncated;
+            tell(QStringLiteral("damaged JPEG data: no frame header"));
             return {};
         }
         const qint64 pixels = static_cast<qint64>(header->Size.width()) * header->Size.height();
         if (pixels > MaxJpegPixels ||
             (header->Progressive && header->CoefficientBytes > MaxJpegCoefficientBytes)) {
             refusal = TLoadRefusal::TooLarge;
+            tell(QStringLiteral("too large: %1 x %2")
+                     .arg(header->Size.width())
+                     .arg(header->Size.height()));
             return {};
         }
         if (file.Length() * 8 < header->FirstComponentBlocks) {
             refusal = TLoadRefusal::Truncated;
+            tell(QStringLiteral("damaged JPEG data: the file is shorter than its picture"));
             return {};
         }
     }
@@ -480,6 +503,7 @@ void TMagickImage::Swap(TMagickImage& other) noexcept {
     FImages.swap(other.FImages);
     FOptions.swap(other.FOptions);
     std::swap(FRefusal, other.FRefusal);
+    FLastError.swap(other.FLastError);
 }
 
 bool TMagickImage::GetEmpty() const {
@@ -522,7 +546,8 @@ void TMagickImage::LoadFromFile(const QString& fileName) {
     auto read = ZV_CALL(ReadImage);
     // The picture this one replaces goes first: the two never take memory at once.
     FImages.reset();
-    const QByteArray format = CheckedFormat(fileName, FRefusal);
+    FLastError.clear();
+    const QByteArray format = CheckedFormat(fileName, FRefusal, &FLastError);
     if (format.isEmpty())
         return;
     CopyText(FOptions->filename, sizeof(FOptions->filename),
@@ -531,6 +556,8 @@ void TMagickImage::LoadFromFile(const QString& fileName) {
         const TFirstFrameOnly firstFrame(FOptions.get());
         TExceptionRecord exception;
         FImages.reset(read(FOptions.get(), exception));
+        if (!GetImage(0))
+            FLastError = exception.Text();
     }
     Image* first = GetImage(0);
     if (!first || first->colorspace == sRGBColorspace || first->colorspace == RGBColorspace)
@@ -545,6 +572,10 @@ void TMagickImage::LoadFromFile(const QString& fileName) {
 
 TLoadRefusal TMagickImage::Refusal() const {
     return FRefusal;
+}
+
+QString TMagickImage::LastError() const {
+    return FLastError;
 }
 
 QString TMagickImage::ContentFormat(const QString& fileName) {
@@ -634,6 +665,8 @@ QByteArray TMagickImage::Encode(const QString& fileName) const {
         PassQuality(FOptions.get(), first);
         TExceptionRecord exception;
         bytes.reset(ZV_CALL(ImageToBlob)(writeOptions.get(), first, &length, exception));
+        if (!bytes)
+            FLastError = exception.Text();
     }
     if (!bytes)
         return {};
@@ -762,6 +795,8 @@ template <typename Operation> void TMagickImage::RebuildFirstFrame(Operation ope
         {
             TExceptionRecord exception;
             result.reset(operation(detached.get(), static_cast<ExceptionInfo*>(exception)));
+            if (!result)
+                FLastError = exception.Text();
         }
         if (result) {
             Image* list = rebuilt.release();
@@ -781,6 +816,8 @@ template <typename Operation> void TMagickImage::ReplaceFirstFrame(Operation ope
     {
         TExceptionRecord exception;
         result.reset(operation(FImages.get(), static_cast<ExceptionInfo*>(exception)));
+        if (!result)
+            FLastError = exception.Text();
     }
     Image* rest = FImages.release();
     const TImageFrameOwner first(removeFirst(&rest));

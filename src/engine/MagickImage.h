@@ -89,6 +89,10 @@ public:
     // why when the library was never asked.
     void LoadFromFile(const QString& fileName) override;
     TLoadRefusal Refusal() const;
+    // Why the last load, transform or encode gave nothing: the library's own words, or what
+    // the file's header told before the library was asked ("too large: 65000 x 65000").
+    // Empty when nothing failed or nobody said why.
+    QString LastError() const;
     // How many times LoadFromFile was called in this process (tests observe what is opened).
     static int LoadFromFileCount();
     // The library's name of the listed format the file's content is in; empty for anything else.
@@ -174,4 +178,5 @@ private:
     TImageListOwner FImages;
     TImageInfoOwner FOptions;
     TLoadRefusal FRefusal = TLoadRefusal::None;
+    mutable QString FLastError;
 };

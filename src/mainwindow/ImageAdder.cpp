@@ -17,6 +17,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 
+#include <utility>
+
 namespace {
 
 // Milliseconds the adding loop may hold the window without a repaint.
@@ -34,17 +36,18 @@ TImageAdder::TImageAdder(const TSettings& settings, TPrompts& prompts, TImageLis
     , FBusy(busy) {}
 
 void TImageAdder::AddFiles(const QStringList& paths) {
-    // The question comes before the busy check, as it always did.
-    const bool thumbnails = FList.ThumbnailDecision(static_cast<int>(paths.size()));
-    if (!FBusy.StopProcessing())
+    if (!FBusy.StopProcessing()) {
+        FWaiting += paths;
         return;
+    }
+    const bool thumbnails = FList.ThumbnailDecision(static_cast<int>(paths.size()));
     FBusy.SetStopProcessing(false);
     const int count = static_cast<int>(paths.size());
     FStatus.StartProgress(count);
     QProgressBar* progress = FStatus.ProgressBar();
     QElapsedTimer sincePaint;
     sincePaint.start();
-    for (int i = 0; i < count && !FBusy.StopProcessing(); ++i) {
+    for (int i = 0; i < count && !FBusy.StopAsked(); ++i) {
         FList.AppendEntry(paths.at(i), FSettings.LIST_ICONS, thumbnails);
         if (i % 5 == 0 || i == count - 1) {
             progress->setValue(i);
@@ -64,6 +67,13 @@ void TImageAdder::AddFiles(const QStringList& paths) {
     FStatus.ShowFileCount(0, FList.Items().Count());
     FStatus.HideProgressBar();
     FBusy.SetStopProcessing(true);
+}
+
+void TImageAdder::AddWaitingFiles() {
+    if (FWaiting.isEmpty() || !FBusy.StopProcessing())
+        return;
+    const QStringList paths = std::exchange(FWaiting, {});
+    AddFiles(paths);
 }
 
 void TImageAdder::AddDroppedFiles(const QStringList& paths) {

@@ -19,9 +19,13 @@ public:
     TImageAdder(const TSettings& settings, TPrompts& prompts, TImageListView& list,
                 TStatusPanels& status, TBusyFlag& busy, QObject* parent = nullptr);
 
-    // Turns paths into entries at the end of the list (nothing while busy); the user can stop
-    // it at every 200th path.
+    // Turns paths into entries at the end of the list; the user can stop it at every 200th
+    // path. While the window is busy (a run, another add) the paths wait and are added by
+    // AddWaitingFiles once it is idle.
     void AddFiles(const QStringList& paths);
+    // Adds what came while the window was busy; nothing while it still is.
+    void AddWaitingFiles();
+    bool HasWaitingFiles() const { return !FWaiting.isEmpty(); }
     // Adds the files of dropped or pasted paths, folders walked.
     void AddDroppedFiles(const QStringList& paths);
     // Adds the files of one file-list message's text.
@@ -39,4 +43,5 @@ private:
     TImageListView& FList;
     TStatusPanels& FStatus;
     TBusyFlag& FBusy;
+    QStringList FWaiting;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processing/ImageThread.h"
-#include "processing/RunHost.h"
+#include "processing/RunFailure.h"
 
 #include <QObject>
 #include <QStringList>
@@ -16,6 +16,7 @@ class TFastOptionsPanel;
 class TImageListView;
 class TMagickImage;
 class TPrompts;
+class TRunJob;
 class TShellOpen;
 class TStatusPanels;
 
@@ -37,25 +38,31 @@ struct TRunWindow {
     QWidget& ToolBar;
 };
 
-// Runs over the image list: ProcessFiles with its watermark, the running state and the
-// report. Holds the e-mail attachment list of the last run.
-class TRunController : public QObject, private TRunHost {
+// Runs over the image list: starts a run job with the list's paths and its watermark, shows
+// how it goes, takes the handled entries out of the list and, once it has ended, shows the
+// report, mails and opens the output folder. The window is never held while the job goes.
+class TRunController : public QObject {
     Q_OBJECT
 public:
     explicit TRunController(TRunWindow window, QObject* parent = nullptr);
+    // A run still going is stopped after its image in hand and waited for.
     ~TRunController() override;
 
-    // One whole run over the list with the given run flags.
-    void ProcessFiles(quint8 flags);
+    // Starts one whole run over the list with the given run flags; nothing while the window
+    // is busy or a run goes. `after` is called once the run and what follows it are over, or
+    // at once when no run started.
+    void ProcessFiles(quint8 flags, const std::function<void()>& after = {});
+    // From the start of a run until its report, mail and folder are done.
     bool Running() const { return FRunning; }
+    // Stop: the run ends after the image in hand.
+    void StopRun();
     // Stops the run after the current image, then closes the window.
     void CloseAfterRun();
 
-    QStringList& EmailList() { return FEmailList; }
     // Hands the e-mail size's outputs to the mail client after a run in e-mail mode.
     using TMailer = std::function<void(const QString& subject, const QStringList& files)>;
     void SetMailer(TMailer mailer) { FMailer = std::move(mailer); }
-    // Replaces the report dialog, for tests.
+    // Replaces the report dialog (tests).
     void SetReportPresenter(std::function<void(const TFailures&)> presenter) {
         FReportPresenter = std::move(presenter);
     }
@@ -63,29 +70,27 @@ public:
 signals:
     // Before a run's first image, and once it has ended (not when the window closes after it).
     void RunStarting();
+    // An image of the run is done: its entry has left the list and the progress shows it.
+    void ImageHandled(int processed, int total);
     void RunEnded();
+    // The run and everything after it are over (also when the window closes after it): what
+    // waited for the run may come in.
+    void RunOver();
 
 private:
     // The run's watermark, or none after telling the user it is invalid.
     std::unique_ptr<TMagickImage> LoadWatermark();
-
-    int EntryCount() const override;
-    void SelectFirstEntry() override;
-    QString FirstEntryPath() const override;
-    QString EntryPath(int index) const override;
-    void DeleteFirstEntry() override;
-    void EnterRunningState(int entryCount) override;
-    void ShowRunProgress(int processed, int total) override;
-    void ProcessPendingEvents() override;
-    bool StopRequested() const override;
-    void LeaveRunningState() override;
-    QString ScreenSaverFolder() const override;
-    void ShowReport(const TFailures& failures) override;
+    void EnterRunningState(int entryCount);
+    void LeaveRunningState();
+    void ImageDone(int index, int processed, int total, const TFailure& failure);
+    void RunFinished(const TRunResult& result);
+    void ShowReport(const TFailures& failures);
 
     TRunWindow FWindow;
+    std::unique_ptr<TRunJob> FJob;
+    std::function<void()> FAfter;
     bool FRunning = false;
     bool FCloseAfterRun = false;
-    QStringList FEmailList;
     TMailer FMailer;
     std::function<void(const TFailures&)> FReportPresenter;
 };

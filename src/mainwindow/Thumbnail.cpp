@@ -3,6 +3,8 @@
 #include "engine/MagickImage.h"
 #include "mainwindow/ImageList.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -12,7 +14,108 @@ qint64 RoundedQuotient(qint64 n, qint64 d) {
     return (2 * n + d) / (2 * d);
 }
 
+// The library's pixels: four channels of 16 bits.
+constexpr qint64 LibraryPixelBytes = 8;
+// What a picture whose size no header tells is taken to hold.
+constexpr qint64 UnknownDecodeBytes = 32ll << 20;
+
+// The size libjpeg decodes at for a size hint: the smallest eighth that still covers it.
+QSize ScaledJpegSize(const QSize& file, const QSize& hint) {
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const QSize scaled((qint64(file.width()) * eighths + 7) / 8,
+                           (qint64(file.height()) * eighths + 7) / 8);
+        if (scaled.width() >= hint.width() && scaled.height() >= hint.height())
+            return scaled;
+    }
+    return file;
+}
+
+// The hint a reduced decode gives the library, or an invalid size for a whole decode.
+QSize ReducedHint(const QSize& fileSize, int orientation, const QSize& cell) {
+    // Below twice the cell libjpeg would not reduce anyway.
+    const QSize seenCell = OrientedSize(cell, orientation);
+    if (fileSize.width() >= 2 * seenCell.width() && fileSize.height() >= 2 * seenCell.height())
+        return seenCell;
+    return {};
+}
+
+// A reservation held for as long as a decode runs.
+class TReservation {
+public:
+    TReservation(TMemoryBudget& budget, qint64 bytes)
+        : FBudget(budget)
+        , FBytes(bytes)
+        , FHeld(budget.Reserve(bytes)) {}
+    ~TReservation() {
+        if (FHeld)
+            FBudget.Release(FBytes);
+    }
+    TReservation(const TReservation&) = delete;
+    TReservation& operator=(const TReservation&) = delete;
+    bool Held() const { return FHeld; }
+
+private:
+    TMemoryBudget& FBudget;
+    qint64 FBytes;
+    bool FHeld;
+};
+
 } // namespace
+
+bool TMemoryBudget::Reserve(qint64 bytes) {
+    if (bytes > FTotal)
+        return false;
+    std::unique_lock lock(FMutex);
+    ++FWaiting;
+    FRoom.wait(lock, [&] { return FReserved + bytes <= FTotal; });
+    --FWaiting;
+    FReserved += bytes;
+    return true;
+}
+
+void TMemoryBudget::Release(qint64 bytes) {
+    {
+        const std::lock_guard lock(FMutex);
+        FReserved -= bytes;
+    }
+    FRoom.notify_all();
+}
+
+qint64 TMemoryBudget::Reserved() const {
+    const std::lock_guard lock(FMutex);
+    return FReserved;
+}
+
+int TMemoryBudget::Waiting() const {
+    const std::lock_guard lock(FMutex);
+    return FWaiting;
+}
+
+TMemoryBudget& ThumbnailMemory() {
+    static TMemoryBudget budget(ThumbnailMemoryBudget);
+    return budget;
+}
+
+qint64 ThumbnailDecodeBytes(const QString& path, const QSize& cell, TThumbnailDecode decode) {
+    const QFileInfo file(path);
+    bool progressive = false;
+    int orientation = 0;
+    qint64 coefficients = 0;
+    const QSize jpeg = TMagickImage::JpegFileSize(path, &progressive, &orientation, &coefficients);
+    QSize decoded;
+    if (jpeg.isValid()) {
+        const QSize hint =
+            decode == TThumbnailDecode::Reduced ? ReducedHint(jpeg, orientation, cell) : QSize();
+        decoded = hint.isValid() ? ScaledJpegSize(jpeg, hint) : jpeg;
+    } else if (file.isFile()) {
+        // Only a regular file is opened: a pipe would block.
+        decoded = QImageReader(path).size();
+    }
+    if (!decoded.isValid())
+        return -1;
+    return qint64(decoded.width()) * decoded.height() * LibraryPixelBytes + file.size() +
+           (progressive ? coefficients : 0);
+}
 
 QRect ThumbnailRect(const QSize& picture, const QSize& cell) {
     const qint64 width = picture.width();
@@ -34,6 +137,11 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
                        bool autoOrient) {
     if (cell.isEmpty())
         return {};
+    // What the decode will hold is reserved first: thumbnails made at once share one budget.
+    const qint64 cost = ThumbnailDecodeBytes(path, cell, decode);
+    const TReservation reserved(ThumbnailMemory(), cost < 0 ? UnknownDecodeBytes : cost);
+    if (!reserved.Held())
+        return {};
     TMagickImage image;
     // The fit is worked out on the file's own size, so a reduced decode (whose sides libjpeg
     // rounds up) gives exactly the geometry of a whole one.
@@ -43,10 +151,9 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
         fileSize = TMagickImage::JpegFileSize(path, nullptr, &orientation);
         if (!autoOrient)
             orientation = 0;
-        // Below twice the cell libjpeg would not reduce anyway.
-        const QSize seenCell = OrientedSize(cell, orientation);
-        if (fileSize.width() >= 2 * seenCell.width() && fileSize.height() >= 2 * seenCell.height())
-            image.SetDecodeSizeHint(seenCell);
+        const QSize hint = ReducedHint(fileSize, orientation, cell);
+        if (hint.isValid())
+            image.SetDecodeSizeHint(hint);
     }
     image.LoadFromFile(path);
     if (image.GetEmpty() || image.GetWidth() <= 0 || image.GetHeight() <= 0)

@@ -173,6 +173,9 @@ TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& 
             if (idle)
                 QTimer::singleShot(0, FFileListServer, &TFileListServer::Resume);
         });
+        connect(FRuns, &TRunController::RunOver, FFileListServer, [this] {
+            QTimer::singleShot(0, FFileListServer, &TFileListServer::Resume);
+        });
         FFileListServer->Listen(fileListSocket);
     }
     Guarded(FPrompts, [this] { FormCreate(); });
@@ -260,6 +263,19 @@ void TZVMainForm::WireList() {
             showDetails(FListView->SelectedRow(), false);
     });
     connect(FRuns, &TRunController::RunStarting, this, [showDetails] { showDetails(-1, true); });
+    // Files dropped, pasted or sent while busy come in once the window is idle again.
+    const auto addWaiting = [this] {
+        if (FAdder->HasWaitingFiles())
+            QTimer::singleShot(0, FAdder, [this] {
+                if (!FRuns->Running())
+                    Guarded(FPrompts, [this] { FAdder->AddWaitingFiles(); });
+            });
+    };
+    connect(FBusy, &TBusyFlag::Changed, FAdder, [addWaiting](bool idle) {
+        if (idle)
+            addWaiting();
+    });
+    connect(FRuns, &TRunController::RunOver, FAdder, addWaiting);
     connect(FRuns, &TRunController::RunEnded, this,
             [this, showDetails] { showDetails(FListView->SelectedRow(), false); });
     FActions->SetListState([this](TActionState& state) {
@@ -284,7 +300,12 @@ void TZVMainForm::WireActions() {
                        [this] { FListView->RotateSelected(TRotateDirection::Right); });
     actions.SetHandler(A::ProcessImages,
                        [this] { ProcessFiles(FFastOptions->AddDecorationFlags(RunFit)); });
-    actions.SetHandler(A::PauseProcessing, [this] { SetStopProcessing(true); });
+    actions.SetHandler(A::PauseProcessing, [this] {
+        if (FRuns->Running())
+            FRuns->StopRun();
+        else
+            FBusy->AskStop();
+    });
     actions.SetHandler(A::ShowHideOptions, [this] { ShowHideOptionsExecute(); });
     actions.SetHandler(
         A::Help, [this] { FShellOpen->Open(FProgramFolder + QStringLiteral("help/index.htm")); });
@@ -320,7 +341,6 @@ void TZVMainForm::FormCreate() {
 
     setAcceptDrops(true);
     ShowFileCount(0, EntryCount());
-    EmailList().clear();
     FListView->SetListStyle(FSettings.LIST_ICONS);
     if (FSettings.XP_BAR)
         CreateSideBar();
@@ -344,7 +364,6 @@ void TZVMainForm::FormClose() {
     ClearScannerFolder(FProgramFolder);
     // A placement that cannot be written must not keep the window open.
     Guarded(FPrompts, [this] { SaveWindowPlacement(); });
-    EmailList().clear();
 }
 
 void TZVMainForm::closeEvent(QCloseEvent* event) {
@@ -355,8 +374,7 @@ void TZVMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     // An add that is still going ends at its next check.
-    if (!StopProcessing())
-        SetStopProcessing(true);
+    FBusy->AskStop();
     FormClose();
     if (FFileListServer)
         FFileListServer->Close();
@@ -652,10 +670,6 @@ void TZVMainForm::UpdateActions() {
     FActions->UpdateActions();
 }
 
-QStringList& TZVMainForm::EmailList() {
-    return FRuns->EmailList();
-}
-
 TEntryListModel* TZVMainForm::ListItems() const {
     return &FListView->Items();
 }
@@ -668,8 +682,8 @@ void TZVMainForm::AddFiles(const QStringList& paths) {
     FAdder->AddFiles(paths);
 }
 
-void TZVMainForm::ProcessFiles(quint8 flags) {
-    FRuns->ProcessFiles(flags);
+void TZVMainForm::ProcessFiles(quint8 flags, const std::function<void()>& after) {
+    FRuns->ProcessFiles(flags, after);
 }
 
 void TZVMainForm::SetReportPresenter(std::function<void(const TFailures&)> presenter) {
@@ -734,8 +748,7 @@ void TZVMainForm::ZVWizardExecute(const std::function<quint8()>& runWizard) {
     if (flags == 0)
         return;
     FFastOptions->FillOptionsPanel(FSettings);
-    ProcessFiles(flags);
-    LoadSettings(FSettings, FIniPath);
+    ProcessFiles(flags, [this] { LoadSettings(FSettings, FIniPath); });
 }
 
 void TZVMainForm::SetAcquisition(TAcquisition* source) {
@@ -745,8 +758,9 @@ void TZVMainForm::SetAcquisition(TAcquisition* source) {
 
 void TZVMainForm::SetScreenSaver(TScreenSaverExporter exporter) {
     FActions->SetHandler(TActionId::ScreenSaverImages, [this, exporter = std::move(exporter)] {
-        exporter(
-            [this] { ProcessFiles(FFastOptions->AddDecorationFlags(RunFit | RunScreenSaver)); });
+        exporter([this](const std::function<void()>& after) {
+            ProcessFiles(FFastOptions->AddDecorationFlags(RunFit | RunScreenSaver), after);
+        });
     });
 }
 

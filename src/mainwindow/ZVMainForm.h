@@ -108,14 +108,15 @@ public:
     TImageList& ImageList32() { return FImageList32; }
     TImageList& ImageList16() { return FImageList16; }
     bool XPFlag() const { return FXPFlag; }
-    QStringList& EmailList();
 
     TEntryListModel* ListItems() const;
     int EntryCount() const;
     void AddFiles(const QStringList& paths);
     // Handles the text of one file-list message: adds its files, then opens the wizard.
     void FileListMessage(const QByteArray& text);
-    void ProcessFiles(quint8 flags);
+    // Starts a run with the flags; `after` comes once it and what follows it are over (at once
+    // when none started).
+    void ProcessFiles(quint8 flags, const std::function<void()>& after = {});
     void SetReportPresenter(std::function<void(const TFailures&)> presenter);
     // Plugs in the mail client; Process && Email is offered only once there is one.
     void SetMailer(std::function<void(const QString& subject, const QStringList& files)> mailer);
@@ -125,9 +126,10 @@ public:
     bool WizardOpen() const { return FWizardOpen; }
     // Plugs in the scanner; Add Twain is offered only once there is one.
     void SetAcquisition(TAcquisition* source);
-    // Plugs in the screen saver export, which calls `run` for its run in screen saver mode;
-    // Screen Saver is offered only once there is one.
-    using TScreenSaverExporter = std::function<void(const std::function<void()>& run)>;
+    // Plugs in the screen saver export, which calls `run` for its run in screen saver mode
+    // with what to do once the run is over; Screen Saver is offered only once there is one.
+    using TRunStarter = std::function<void(const std::function<void()>& after)>;
+    using TScreenSaverExporter = std::function<void(const TRunStarter& run)>;
     void SetScreenSaver(TScreenSaverExporter exporter);
     bool FileListServing() const;
     // Plugs in the options dialog; Options is offered only once there is one.

@@ -9,8 +9,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -51,28 +58,122 @@ QByteArray MessageOf(const QByteArray& text) {
     return message + text;
 }
 
-TSendOutcome SendMessage(const QByteArray& message, const QString& socketPath,
-                         int connectTimeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return TSendOutcome::NotServed;
-    // A socket served by somebody else gets no paths.
-    if (!PeerIsThisUser(socket.socketDescriptor()))
-        return TSendOutcome::NotServed;
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(-1))
-            return TSendOutcome::Broken;
-    // The window answers only after its handler, which may keep a wizard open for long.
-    QByteArray answer;
-    while (answer.size() < FileListAnswerSize) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1))
-            return TSendOutcome::Broken;
-        answer += socket.read(FileListAnswerSize - answer.size());
+// A descriptor connected to the socket, or -1 with the reason in `failure`. A full queue is
+// no missing window: the connect waits in the system until the window takes it, up to the
+// bound, and then reports the window busy.
+int ConnectTo(const QString& socketPath, int busyLimitMs, TSendOutcome& failure) {
+    failure = TSendOutcome::NotServed;
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(busyLimitMs, 1));
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const long long wait = std::max<long long>(left.count(), 1000);
+        timeval slice{static_cast<time_t>(wait / 1000000),
+                      static_cast<suseconds_t>(wait % 1000000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &slice, sizeof slice);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            // Writing and waiting for the answer are not bounded by the connect's wait.
+            const timeval none{};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+            return fd;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN) {
+            if (std::chrono::steady_clock::now() < deadline)
+                continue;
+            failure = TSendOutcome::Busy;
+        }
+        return -1;
     }
-    return qFromLittleEndian<quint32>(answer.constData()) == 0 ? TSendOutcome::Delivered
-                                                               : TSendOutcome::Broken;
+}
+
+bool WriteAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::send(fd, data.constData() + done,
+                                 static_cast<size_t>(data.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Plain blocking calls: the launcher that sends has no event loop.
+TSendOutcome SendMessage(const QByteArray& message, const QString& socketPath, int busyLimitMs) {
+    TSendOutcome failure = TSendOutcome::NotServed;
+    const int fd = ConnectTo(socketPath, busyLimitMs, failure);
+    if (fd < 0)
+        return failure;
+    // A socket served by somebody else gets no paths.
+    if (!PeerIsThisUser(fd)) {
+        ::close(fd);
+        return TSendOutcome::NotServed;
+    }
+    if (!WriteAll(fd, message)) {
+        ::close(fd);
+        return TSendOutcome::Broken;
+    }
+    // The window answers only after its handler, which may keep a wizard open for long.
+    char answer[FileListAnswerSize];
+    std::size_t got = 0;
+    while (got < sizeof answer) {
+        const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return TSendOutcome::Broken;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return qFromLittleEndian<quint32>(answer) == 0 ? TSendOutcome::Delivered : TSendOutcome::Broken;
+}
+
+enum class TSocketState {
+    Missing, // no file
+    Refused, // a file nobody listens on: left behind by a crash
+    Served,  // a window listens, whether it takes the connection now or its queue is full
+    Unknown
+};
+
+// Looks without waiting: a busy window is still a window.
+TSocketState ProbeSocket(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return TSocketState::Unknown;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return TSocketState::Unknown;
+    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = result == 0 ? 0 : errno;
+    ::close(fd);
+    if (result == 0 || error == EAGAIN || error == EINPROGRESS)
+        return TSocketState::Served;
+    if (error == ECONNREFUSED)
+        return TSocketState::Refused;
+    if (error == ENOENT)
+        return TSocketState::Missing;
+    return TSocketState::Unknown;
 }
 
 } // namespace
@@ -100,20 +201,19 @@ QString FileListSocketPath() {
     return FileListSocketPath(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
 }
 
-bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs) {
+bool SendFileList(const QStringList& paths, const QString& socketPath, int busyLimitMs) {
     QByteArray text;
     for (const QString& path : paths)
         text += path.toUtf8() + '>';
-    return SendFileListText(text, socketPath, connectTimeoutMs) == TSendOutcome::Delivered;
+    return SendFileListText(text, socketPath, busyLimitMs) == TSendOutcome::Delivered;
 }
 
-TSendOutcome SendFileListText(const QByteArray& text, const QString& socketPath,
-                              int connectTimeoutMs) {
+TSendOutcome SendFileListText(const QByteArray& text, const QString& socketPath, int busyLimitMs) {
     if (socketPath.isEmpty())
         return TSendOutcome::NotServed;
     bool first = true;
     for (const QByteArray& piece : MessageTexts(text)) {
-        const TSendOutcome outcome = SendMessage(MessageOf(piece), socketPath, connectTimeoutMs);
+        const TSendOutcome outcome = SendMessage(MessageOf(piece), socketPath, busyLimitMs);
         if (outcome != TSendOutcome::Delivered)
             return first ? outcome : TSendOutcome::Broken;
         first = false;
@@ -127,6 +227,8 @@ TFileListServer::TFileListServer(THandler handler, QObject* parent)
     , FServer(new QLocalServer(this)) {
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     FServer->setMaxPendingConnections(4);
+    // Senders beyond the clients served at once wait in the system's queue.
+    FServer->setListenBacklogSize(ListenBacklog);
     connect(FServer, &QLocalServer::newConnection, this, &TFileListServer::Accept);
 }
 
@@ -139,12 +241,11 @@ bool TFileListServer::Listen(const QString& socketPath) {
     FClosed = false;
     if (socketPath.isEmpty())
         return false;
+    const TSocketState state = ProbeSocket(socketPath);
     {
-        QLocalSocket probe;
-        probe.connectToServer(socketPath);
-        if (probe.waitForConnected(1000)) {
-            probe.abort();
-            // Another window serves already; this one takes over when it goes.
+        if (state == TSocketState::Served) {
+            // Another window serves already, perhaps too busy to take a connection now; this
+            // one takes over when it goes.
             if (!FWatcher) {
                 FWatcher = new QFileSystemWatcher(this);
                 FWatcher->addPath(QFileInfo(socketPath).absolutePath());
@@ -154,8 +255,9 @@ bool TFileListServer::Listen(const QString& socketPath) {
             return false;
         }
     }
-    // A refused connection means a file left behind by a crash.
-    QLocalServer::removeServer(socketPath);
+    // Only a refused connection means a file left behind by a crash.
+    if (state == TSocketState::Refused)
+        QLocalServer::removeServer(socketPath);
     if (!FServer->listen(socketPath))
         return false;
     delete FWatcher;
@@ -212,10 +314,8 @@ void TFileListServer::Accept() {
     // The toolkit closes a server whose accept failed (out of descriptors); serve again.
     if (!FClosed && !FServer->isListening())
         QTimer::singleShot(0, this, [this] {
-            if (!FClosed && !FServer->isListening()) {
-                QLocalServer::removeServer(FPath);
-                FServer->listen(FPath);
-            }
+            if (!FClosed && !FServer->isListening())
+                Listen(FPath);
         });
 }
 
@@ -224,8 +324,10 @@ void TFileListServer::ReadFrom(QLocalSocket* socket) {
         return;
     if (socket->bytesAvailable() < FileListHeaderSize)
         return;
-    const qint64 length = FileListTextLength(socket->peek(FileListHeaderSize));
-    if (length < 0 || length > MaxFileListMessage) {
+    const QByteArray header = socket->peek(FileListHeaderSize);
+    const qint64 length = FileListTextLength(header);
+    // The first 8 bytes are always zero: anything else is no message of ours.
+    if (length < 0 || length > MaxFileListMessage || !FileListHeaderMarked(header)) {
         socket->abort();
         return;
     }

@@ -28,18 +28,20 @@ QString FileListSocketPath();
 
 // Sends the paths to the window serving the socket and waits until it has handled them; a
 // list too long for one message goes in several. False when no window of this user serves
-// it or the connection broke.
-bool SendFileList(const QStringList& paths, const QString& socketPath, int connectTimeoutMs = 3000);
+// it, it stayed too busy to take the connection for `busyLimitMs`, or the connection broke.
+bool SendFileList(const QStringList& paths, const QString& socketPath, int busyLimitMs = 3000);
 
 enum class TSendOutcome {
-    NotServed, // no window of this user serves the socket: nothing was sent
+    NotServed, // no window of this user serves the socket (none there, or it refuses): nothing
+               // was sent
+    Busy,      // a window serves, but its queue stayed full for the whole wait: nothing was sent
     Delivered, // every message was handled and answered
     Broken     // a window took the connection, but it broke before the last answer
 };
 // The same for a list text as it goes on the wire (each path followed by ">"), sent as it is;
 // a text longer than one message is split after a ">". An empty text is one empty message.
 TSendOutcome SendFileListText(const QByteArray& text, const QString& socketPath,
-                              int connectTimeoutMs = 3000);
+                              int busyLimitMs = 3000);
 
 // The main window's end: takes one message per connection and hands its text to the handler,
 // one message at a time and in the order they came, before it answers the sender. Only
@@ -51,6 +53,8 @@ public:
     using THandler = std::function<bool(const QByteArray& text)>;
 
     static constexpr int MaxClients = 16;
+    // Connections the system holds for the window beyond those it serves.
+    static constexpr int ListenBacklog = 256;
     static constexpr int DefaultClientTimeoutMs = 10000;
 
     explicit TFileListServer(THandler handler, QObject* parent = nullptr);

@@ -34,6 +34,11 @@ inline qint64 FileListTextLength(const QByteArray& header) {
                                               : qFromLittleEndian<quint32>(header.constData() + 8);
 }
 
+// Whether a header's first 8 bytes hold zero, as every message's do.
+inline bool FileListHeaderMarked(const QByteArray& header) {
+    return header.size() >= FileListHeaderSize && header.left(8) == QByteArray(8, '\0');
+}
+
 // The paths of a message's text: each ends at its ">"; the text ends at its first zero byte,
 // and what follows the last ">" is no path.
 inline QStringList ParseFileListText(const QByteArray& text) {

@@ -4,7 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ImageMemory.h"
 #include "processing/OutputNaming.h"
-#include "processing/RunHost.h"
+#include "processing/RunFailure.h"
 #include "settings/SettingsRanges.h"
 
 #include <QFileInfo>
@@ -200,7 +200,7 @@ QSize TImageThread::LoadSourceImage(TMagickImage& image, const QString& sourcePa
     // the one that matches them, whatever the header walk found.
     const int orientation = load.AutoOrient && !image.GetEmpty() ? image.AutoOrient() : 0;
     if (image.GetEmpty())
-        throw EZVError(QStringLiteral("Unable to read %1").arg(sourcePath));
+        throw ELoadFailure(QStringLiteral("Unable to read %1").arg(sourcePath), image.LastError());
     return header.FileSize.isValid() ? OrientedSize(header.FileSize, orientation)
                                      : QSize(image.GetWidth(), image.GetHeight());
 }
@@ -316,6 +316,16 @@ void TImageThread::PrepareMetadata(TMagickImage& image) const {
         image.ConvertToSRGB();
 }
 
+namespace {
+
+// A library call that failed leaves the picture empty; the report says why in its words.
+void ThrowWhenEmpty(const TMagickImage& image) {
+    if (image.GetEmpty())
+        throw EImageFailure(ProcessFailureReason(image.LastError()));
+}
+
+} // namespace
+
 QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSize, bool cascade,
                                      bool& sourceFitted, int sizeIndex,
                                      const TMagickImage* watermark) const {
@@ -339,6 +349,7 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
         work->Resize(size.width(), size.height(),
                      FSettings.RQ_HIGH ? TMagickImage::FilterMethod : TMagickImage::SampleMethod,
                      TMagickImage::LanczosFilter, 1.0);
+        ThrowWhenEmpty(*work);
         if (!copy)
             sourceFitted = true;
     }
@@ -352,6 +363,7 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
                        FSettings.ANNOTATION_FONT_SIZE, FSettings.ANNOTATION_FONT_NAME);
     if (FFlags & RunBorder)
         work->Border(FSettings.BORDER_WIDTH, FSettings.BORDER_COLOR, 0);
+    ThrowWhenEmpty(*work);
 
     PrepareMetadata(*work);
     work->SetFormat(FSettings.OUTPUT_FORMAT);
@@ -361,7 +373,10 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
     const QString format = work->Format();
     if ((format == QLatin1String("JPG") || format == QLatin1String("JPEG")) && work->HasAlpha())
         work->Flatten(0xFFFFFF);
-    return work->Encode();
+    QByteArray bytes = work->Encode();
+    if (bytes.isEmpty())
+        throw EImageFailure(ProcessFailureReason(work->LastError()));
+    return bytes;
 }
 
 // An image being prepared on a thread of its own, for the entry it was started for.
@@ -383,167 +398,144 @@ struct TImageThread::TPrepareAhead {
     std::future<TPrepared> Result;
 };
 
-TRunResult TImageThread::Run(TRunHost& host) {
+TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
     TRunResult result;
     FAttachments.clear();
-    Running = true;
-    host.EnterRunningState(host.EntryCount());
-    Total = host.EntryCount();
-
-    auto leave = [&] {
-        Running = false;
-        host.LeaveRunningState();
-    };
-    try {
-        // Without the image library no run can start.
-        TMagickImage probe;
-        if (FFlags & RunScreenSaver) {
-            FSettings.OUTPUT_FOLDER = host.ScreenSaverFolder();
-            FSettings.OUTPUT_FORMAT = QStringLiteral("JPG");
-        }
-        // Images are loaded, resized and encoded on threads of their own, two at once to keep
-        // both cores busy, and written here in the list's order. What they hold must fit the
-        // budget, a loaded picture less than one still decoding; the first is prepared
-        // whatever it takes.
-        constexpr qint64 PrepareBudget = 116ll << 20;
-        constexpr int MaxPrepared = 2;
-        // The threads tell here when a picture is loaded and when it is done.
-        std::mutex stageLock;
-        std::condition_variable stageChanged;
-        bool stageNews = false;
-        // queue[i] is for the entry firstIndex + i of the list. Declared after the lock: a
-        // Stop leaving images in preparation waits for their threads here, first.
-        std::deque<TPrepareAhead> queue;
-        const bool decorated = FFlags & RunDecorationFlags;
-        // The entry that waits for room, as its header told: every wake-up asks again, and
-        // the file is read once.
-        struct TWaiting {
-            QString Path;
-            TSourceLoad Options;
-            TSourceHeader Header;
-            TLoadBytes Bytes;
-        };
-        std::optional<TWaiting> waiting;
-        auto topUp = [&](int firstIndex, const TSourceLoad& load) {
-            qint64 committed = 0;
-            {
-                const std::lock_guard<std::mutex> guard(stageLock);
-                for (const TPrepareAhead& pending : queue)
-                    committed += pending.Stage->Loaded ? pending.Bytes.Held : pending.Bytes.Loading;
-            }
-            while (static_cast<int>(queue.size()) < MaxPrepared &&
-                   firstIndex + static_cast<int>(queue.size()) < host.EntryCount()) {
-                const QString path = host.EntryPath(firstIndex + static_cast<int>(queue.size()));
-                if (!waiting || waiting->Path != path || !(waiting->Options == load)) {
-                    waiting.emplace();
-                    waiting->Path = path;
-                    waiting->Options = load;
-                    try {
-                        waiting->Header = ReadSourceHeader(path);
-                    } catch (const std::exception&) {
-                        // Its load tells what is wrong with it, in its turn.
-                    }
-                    waiting->Bytes = LoadBytes(waiting->Header, path, load);
-                    // Decorations work on a copy of the loaded picture.
-                    if (decorated && waiting->Bytes.Held > 0) {
-                        waiting->Bytes.Loading += waiting->Bytes.Held;
-                        waiting->Bytes.Held *= 2;
-                    }
-                }
-                const TSourceHeader header = waiting->Header;
-                const TLoadBytes bytes = waiting->Bytes;
-                // The list's order is kept: a file that does not fit now waits, and the ones
-                // after it with it.
-                if (!queue.empty() &&
-                    (bytes.Loading < 0 || committed + bytes.Loading > PrepareBudget))
-                    break;
-                waiting.reset();
-                committed += std::max<qint64>(bytes.Loading, 0);
-                TPrepareAhead& next = queue.emplace_back();
-                next.Path = path;
-                next.Options = load;
-                next.Bytes = bytes;
-                next.Source = std::make_unique<TMagickImage>();
-                if (FWatermark) {
-                    next.Watermark = std::make_unique<TMagickImage>();
-                    next.Watermark->Assign(*FWatermark);
-                }
-                next.Result = std::async(
-                    std::launch::async, [&, header, load, stage = next.Stage.get(), item = &next] {
-                        auto tell = [&](bool TPrepareAhead::TStage::*field) {
-                            {
-                                const std::lock_guard<std::mutex> guard(stageLock);
-                                stage->*field = true;
-                                stageNews = true;
-                            }
-                            stageChanged.notify_all();
-                        };
-                        const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
-                        return PrepareImage(*item->Source, item->Path, header, load,
-                                            item->Watermark.get(),
-                                            [&] { tell(&TPrepareAhead::TStage::Loaded); });
-                    });
-            }
-        };
-        int processed = 0;
-        while (host.EntryCount() > 0 && !host.StopRequested()) {
-            host.SelectFirstEntry();
-            const QString path = host.FirstEntryPath();
-            const TSourceLoad load = SourceLoad();
-            // An image is used only for the entry and the options it was prepared for; the list
-            // may have changed meanwhile, and every one from the first that does not match is
-            // dropped together with its error, which belongs to no image of this turn.
-            for (size_t i = 0; i < queue.size(); ++i)
-                if (queue[i].Path != host.EntryPath(static_cast<int>(i)) ||
-                    !(queue[i].Options == load)) {
-                    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i), queue.end());
-                    break;
-                }
-            topUp(0, load);
-            // While the first is prepared, the next starts as soon as the memory the first's
-            // decoding held is free.
-            {
-                std::unique_lock<std::mutex> lock(stageLock);
-                while (!queue.front().Stage->Done) {
-                    stageChanged.wait(lock, [&] { return stageNews; });
-                    stageNews = false;
-                    if (queue.front().Stage->Done)
-                        break;
-                    lock.unlock();
-                    topUp(0, load);
-                    lock.lock();
-                }
-            }
-            TPrepared prepared = queue.front().Result.get();
-            queue.pop_front();
-            // The next images start before this one is written.
-            topUp(1, load);
-            const int writtenBefore = FWrittenSizes;
-            try {
-                WriteImage(path, prepared);
-            } catch (const EWriteFailure&) {
-                result.Failures.append({path, WriteFailureReason(FSettings.OUTPUT_FOLDER)});
-            } catch (const std::exception& error) {
-                result.Failures.append({path, prepared.LoadError
-                                                  ? ReadFailureReason(path)
-                                                  : QString::fromLocal8Bit(error.what())});
-            }
-            if (FWrittenSizes > writtenBefore)
-                ++result.Written;
-            host.ShowRunProgress(++processed, Total);
-            host.DeleteFirstEntry();
-            host.ProcessPendingEvents();
-        }
-    } catch (...) {
-        // Without the image library no run can start; the window goes back to idle all the same.
-        leave();
-        throw;
+    // Without the image library no run can start.
+    { TMagickImage probe; }
+    if (FFlags & RunScreenSaver) {
+        FSettings.OUTPUT_FOLDER = FScreenSaverFolder;
+        FSettings.OUTPUT_FORMAT = QStringLiteral("JPG");
     }
+    const int total = static_cast<int>(paths.size());
+    const TSourceLoad load = SourceLoad();
+    const bool decorated = FFlags & RunDecorationFlags;
+    // Images are loaded, resized and encoded on threads of their own, two at once to keep both
+    // cores busy, and written here in the list's order. What they hold must fit the budget, a
+    // loaded picture less than one still decoding; the first is prepared whatever it takes.
+    constexpr qint64 PrepareBudget = 116ll << 20;
+    constexpr int MaxPrepared = 2;
+    // The threads tell here when a picture is loaded and when it is done.
+    std::mutex stageLock;
+    std::condition_variable stageChanged;
+    bool stageNews = false;
+    // queue[i] is for paths[next + i]. Declared after the lock: a Stop leaving images in
+    // preparation waits for their threads here, first.
+    std::deque<TPrepareAhead> queue;
+    // The entry that waits for room, as its header told: its file is read once.
+    struct TWaiting {
+        int Index = -1;
+        TSourceHeader Header;
+        TLoadBytes Bytes;
+    };
+    std::optional<TWaiting> waiting;
+    auto topUp = [&](int firstIndex) {
+        qint64 committed = 0;
+        {
+            const std::lock_guard<std::mutex> guard(stageLock);
+            for (const TPrepareAhead& pending : queue)
+                committed += pending.Stage->Loaded ? pending.Bytes.Held : pending.Bytes.Loading;
+        }
+        while (static_cast<int>(queue.size()) < MaxPrepared &&
+               firstIndex + static_cast<int>(queue.size()) < total) {
+            const int index = firstIndex + static_cast<int>(queue.size());
+            const QString& path = paths.at(index);
+            if (!waiting || waiting->Index != index) {
+                waiting.emplace();
+                waiting->Index = index;
+                try {
+                    waiting->Header = ReadSourceHeader(path);
+                } catch (const std::exception&) {
+                    // Its load tells what is wrong with it, in its turn.
+                }
+                waiting->Bytes = LoadBytes(waiting->Header, path, load);
+                // Decorations work on a copy of the loaded picture.
+                if (decorated && waiting->Bytes.Held > 0) {
+                    waiting->Bytes.Loading += waiting->Bytes.Held;
+                    waiting->Bytes.Held *= 2;
+                }
+            }
+            const TSourceHeader header = waiting->Header;
+            const TLoadBytes bytes = waiting->Bytes;
+            // The list's order is kept: a file that does not fit now waits, and the ones after
+            // it with it.
+            if (!queue.empty() && (bytes.Loading < 0 || committed + bytes.Loading > PrepareBudget))
+                break;
+            waiting.reset();
+            committed += std::max<qint64>(bytes.Loading, 0);
+            TPrepareAhead& next = queue.emplace_back();
+            next.Path = path;
+            next.Options = load;
+            next.Bytes = bytes;
+            next.Source = std::make_unique<TMagickImage>();
+            if (FWatermark) {
+                next.Watermark = std::make_unique<TMagickImage>();
+                next.Watermark->Assign(*FWatermark);
+            }
+            next.Result = std::async(
+                std::launch::async, [&, header, stage = next.Stage.get(), item = &next] {
+                    auto tell = [&](bool TPrepareAhead::TStage::*field) {
+                        {
+                            const std::lock_guard<std::mutex> guard(stageLock);
+                            stage->*field = true;
+                            stageNews = true;
+                        }
+                        stageChanged.notify_all();
+                    };
+                    const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
+                    return PrepareImage(*item->Source, item->Path, header, load,
+                                        item->Watermark.get(),
+                                        [&] { tell(&TPrepareAhead::TStage::Loaded); });
+                });
+        }
+    };
+    for (int index = 0; index < total && !observer.StopRequested(); ++index) {
+        const QString& path = paths.at(index);
+        topUp(index);
+        // While the first is prepared, the next starts as soon as the memory the first's
+        // decoding held is free.
+        {
+            std::unique_lock<std::mutex> lock(stageLock);
+            while (!queue.front().Stage->Done) {
+                stageChanged.wait(lock, [&] { return stageNews; });
+                stageNews = false;
+                if (queue.front().Stage->Done)
+                    break;
+                lock.unlock();
+                topUp(index);
+                lock.lock();
+            }
+        }
+        TPrepared prepared = queue.front().Result.get();
+        queue.pop_front();
+        // The next images start before this one is written.
+        topUp(index + 1);
+        const int writtenBefore = FWrittenSizes;
+        std::optional<TFailure> failure;
+        try {
+            WriteImage(path, prepared);
+        } catch (const EWriteFailure&) {
+            failure = TFailure{path, WriteFailureReason(FSettings.OUTPUT_FOLDER)};
+        } catch (const ELoadFailure& error) {
+            failure = TFailure{path, ReadFailureReason(path, error.Detail)};
+        } catch (const EImageFailure& error) {
+            failure = TFailure{path, error.Message()};
+        } catch (const std::exception& error) {
+            const QString detail = QString::fromLocal8Bit(error.what());
+            failure = TFailure{path, prepared.LoadError ? ReadFailureReason(path, detail)
+                                                        : ProcessFailureReason(detail)};
+        }
+        if (failure)
+            result.Failures.append(*failure);
+        if (FWrittenSizes > writtenBefore)
+            ++result.Written;
+        observer.ImageDone(index, failure ? &*failure : nullptr);
+    }
+    // What is still being prepared after a Stop is dropped with its errors, which belong to no
+    // image of this run.
+    queue.clear();
     // The memory kept for the next picture goes back: none is coming.
     ReleaseKeptImageBlocks();
-    leave();
     result.Attachments = FAttachments;
-    if (!result.Failures.isEmpty())
-        host.ShowReport(result.Failures);
     return result;
 }

@@ -34,12 +34,35 @@ QSize FitToBox(int width, int height, int boxWidth, int boxHeight);
 QSize SizeBox(const TSettings& settings, int sizeIndex);
 bool SizeEnabled(const TSettings& settings, int sizeIndex);
 
-class TRunHost;
-
 // A size of an image that left no file.
 class EWriteFailure : public EZVError {
 public:
     using EZVError::EZVError;
+};
+
+// A file that gave no picture; `Detail` is what the image library or the file's header said.
+class ELoadFailure : public EZVError {
+public:
+    ELoadFailure(const QString& message, const QString& detail)
+        : EZVError(message)
+        , Detail(detail) {}
+    QString Detail;
+};
+
+// A picture that loaded but gave no output; the message is the report's reason.
+class EImageFailure : public EZVError {
+public:
+    using EZVError::EZVError;
+};
+
+// What a run tells as it goes, called on the thread that runs it.
+class TRunObserver {
+public:
+    virtual ~TRunObserver() = default;
+    // Asked before each image: true ends the run there.
+    virtual bool StopRequested() const = 0;
+    // The image at `index` of the run's list is done, written or, with `failure`, not.
+    virtual void ImageDone(int index, const TFailure* failure) = 0;
 };
 
 inline constexpr const char* EmailSubject = "Zoravel 2 Email";
@@ -51,6 +74,8 @@ struct TRunResult {
     int Written = 0;
     // The outputs of the e-mail size, in the order they were written.
     QStringList Attachments;
+    // Why the run ended before its last image other than by Stop; empty when it did not.
+    QString Error;
 };
 
 // The image job of one run: turns one source image into every size due for it, and runs the
@@ -72,8 +97,8 @@ public:
     quint8 Flags() const { return FFlags; }
     // The settings the job works with.
     const TSettings& Settings() const { return FSettings; }
-    int Total = 0;
-    bool Running = false;
+    // Where a run in screen saver mode writes, with a trailing "/".
+    void SetScreenSaverFolder(const QString& folder) { FScreenSaverFolder = folder; }
     // JPEG sources decode at a reduced scale that still leaves twice the pixels of the
     // largest output (the largest output itself when the sizes are sampled); the output sizes
     // are those of the full-size image all the same.
@@ -83,9 +108,10 @@ public:
     // size could not be written; the sizes written before stay on disk.
     void ProcessImage(const QString& sourcePath);
 
-    // Processes the host's list from the top until it is empty or Stop is given; each handled
-    // entry leaves the list, and the failed paths are reported at the end.
-    TRunResult Run(TRunHost& host);
+    // Processes `paths` in their order until the last or until Stop is given, preparing the
+    // next images on threads of their own and writing them on the calling thread. Throws
+    // EInvalidGraphic before the first image when the image library is not loaded.
+    TRunResult Run(const QStringList& paths, TRunObserver& observer);
     // The outputs of the e-mail size written so far.
     const QStringList& Attachments() const { return FAttachments; }
 
@@ -153,6 +179,7 @@ private:
     QStringList FAttachments;
     // Every size written so far.
     int FWrittenSizes = 0;
+    QString FScreenSaverFolder;
 };
 
 // The size a JPEG of fileSize is decoded at when the decoder is given `hint` (the image

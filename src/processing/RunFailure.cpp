@@ -13,7 +13,23 @@ QStringList FailedPaths(const TFailures& failures) {
     return paths;
 }
 
-QString ReadFailureReason(const QString& path) {
+namespace {
+
+// A sentence of the report with the library's words in brackets before its full stop.
+QString WithDetail(const char* sentence, const QString& detail) {
+    const QString text = QLatin1String(sentence);
+    if (detail.isEmpty())
+        return text + QLatin1Char('.');
+    return QStringLiteral("%1 (%2).").arg(text, detail);
+}
+
+} // namespace
+
+QString ProcessFailureReason(const QString& detail) {
+    return WithDetail("The picture could not be processed", detail);
+}
+
+QString ReadFailureReason(const QString& path, const QString& detail) {
     const QFileInfo file(path);
     if (!file.exists())
         return QStringLiteral("The file no longer exists.");
@@ -21,7 +37,7 @@ QString ReadFailureReason(const QString& path) {
         return QStringLiteral("It is not a file that holds a picture.");
     if (!file.isReadable())
         return QStringLiteral("The file may not be read.");
-    return QStringLiteral("The file is not a picture this program can read.");
+    return WithDetail("The file is not a picture this program can read", detail);
 }
 
 QString WriteFailureReason(const QString& outputFolder) {

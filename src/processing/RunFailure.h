@@ -15,8 +15,11 @@ using TFailures = QList<TFailure>;
 
 QStringList FailedPaths(const TFailures& failures);
 
-// Why a file gave no picture: gone, not a file, not readable, or not a picture it can read.
-QString ReadFailureReason(const QString& path);
+// Why a file gave no picture: gone, not a file, not readable, or not a picture it can read;
+// for the last, `detail` (what the image library or the file's header said) when there is one.
+QString ReadFailureReason(const QString& path, const QString& detail = {});
+// Why a picture that loaded gave no output, with what the image library said.
+QString ProcessFailureReason(const QString& detail);
 // Why an output could not be written below the folder: the folder cannot be written to, the
 // disk is full, or otherwise.
 QString WriteFailureReason(const QString& outputFolder);

@@ -5,14 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <limits>
 
 namespace {
-
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // A value is one line: a line break inside it would end it early and could plant keys of
 // its own in the file.
@@ -80,12 +77,30 @@ TIniFile::TIniFile(const QString& fileName)
         content.remove(0, 3);
     if (content.contains("\r\n"))
         FLineBreak = "\r\n";
-    FLines = QString::fromUtf8(content).split(QLatin1Char('\n'));
-    for (QString& line : FLines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    if (!FLines.isEmpty() && FLines.last().isEmpty())
-        FLines.removeLast();
+    QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    // Each line is parsed once, here; reads and writes then go by the index.
+    FBlocks.emplace_back();
+    for (QString& text : lines) {
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        const TLine line = Parse(text);
+        if (line.IsSection) {
+            if (!FSections.contains(Folded(line.Section)))
+                FSections.insert(Folded(line.Section), qsizetype(FBlocks.size()));
+            FBlocks.emplace_back();
+        } else if (line.IsKey && FBlocks.size() > 1) {
+            if (!FBlocks.back().Keys.contains(Folded(line.Key)))
+                FBlocks.back().Keys.insert(Folded(line.Key), FBlocks.back().Lines.size());
+        }
+        FBlocks.back().Lines.append(std::move(text));
+    }
+}
+
+TIniFile::TLine TIniFile::Parse(const QString& text) const {
+    ++FLinesParsed;
+    return ParseLine(text);
 }
 
 TIniFile::TLine TIniFile::ParseLine(const QString& text) {
@@ -109,32 +124,15 @@ TIniFile::TLine TIniFile::ParseLine(const QString& text) {
 }
 
 qsizetype TIniFile::FindSection(const QString& section) const {
-    for (qsizetype i = 0; i < FLines.size(); ++i) {
-        const TLine line = ParseLine(FLines[i]);
-        if (line.IsSection && SameName(line.Section, section))
-            return i;
-    }
-    return -1;
+    return FSections.value(Folded(section), -1);
 }
 
-qsizetype TIniFile::SectionEnd(qsizetype sectionLine) const {
-    qsizetype i = sectionLine + 1;
-    while (i < FLines.size() && !ParseLine(FLines[i]).IsSection)
-        ++i;
-    return i;
-}
-
-qsizetype TIniFile::FindKey(const QString& section, const QString& key) const {
-    const qsizetype start = FindSection(section);
-    if (start < 0)
-        return -1;
-    const qsizetype end = SectionEnd(start);
-    for (qsizetype i = start + 1; i < end; ++i) {
-        const TLine line = ParseLine(FLines[i]);
-        if (line.IsKey && SameName(line.Key, key))
-            return i;
-    }
-    return -1;
+TIniFile::TPlace TIniFile::FindKey(const QString& section, const QString& key) const {
+    const qsizetype block = FindSection(section);
+    if (block < 0)
+        return {};
+    const qsizetype line = FBlocks[block].Keys.value(Folded(key), -1);
+    return line < 0 ? TPlace{} : TPlace{block, line};
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
@@ -142,28 +140,31 @@ bool TIniFile::SectionExists(const QString& section) const {
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    return FindKey(section, key) >= 0;
+    return FindKey(section, key).Block >= 0;
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
     QStringList keys;
-    const qsizetype start = FindSection(section);
-    if (start < 0)
+    const qsizetype block = FindSection(section);
+    if (block < 0)
         return keys;
-    const qsizetype end = SectionEnd(start);
-    for (qsizetype i = start + 1; i < end; ++i) {
-        const TLine line = ParseLine(FLines[i]);
-        if (line.IsKey && !keys.contains(line.Key, Qt::CaseInsensitive))
+    QSet<QString> seen;
+    const QStringList& lines = FBlocks[block].Lines;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const TLine line = Parse(lines[i]);
+        if (line.IsKey && !seen.contains(Folded(line.Key))) {
+            seen.insert(Folded(line.Key));
             keys << line.Key;
+        }
     }
     return keys;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    const qsizetype i = FindKey(section, key);
-    if (i < 0)
+    const TPlace place = FindKey(section, key);
+    if (place.Block < 0)
         return def;
-    return ParseLine(FLines[i]).Value.left(MaxStringLength);
+    return Parse(FBlocks[place.Block].Lines[place.Line]).Value.left(MaxStringLength);
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
@@ -176,24 +177,37 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const QString text = key + QLatin1Char('=') + OneLine(value);
-    const qsizetype existing = FindKey(section, key);
-    if (existing >= 0) {
+    const TPlace existing = FindKey(section, key);
+    if (existing.Block >= 0) {
         // The key keeps the spelling the file gave it.
-        FLines[existing] = ParseLine(FLines[existing]).Key + QLatin1Char('=') + OneLine(value);
+        QString& line = FBlocks[existing.Block].Lines[existing.Line];
+        line = Parse(line).Key + QLatin1Char('=') + OneLine(value);
         return;
     }
-    const qsizetype start = FindSection(section);
-    if (start < 0) {
-        if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty())
-            FLines << QString();
-        FLines << QLatin1Char('[') + section + QLatin1Char(']') << text;
+    const qsizetype block = FindSection(section);
+    if (block < 0) {
+        for (auto last = FBlocks.rbegin(); last != FBlocks.rend(); ++last) {
+            if (last->Lines.isEmpty())
+                continue;
+            if (!last->Lines.last().trimmed().isEmpty())
+                last->Lines << QString();
+            break;
+        }
+        FSections.insert(Folded(section), qsizetype(FBlocks.size()));
+        TBlock added;
+        added.Lines << QLatin1Char('[') + section + QLatin1Char(']') << text;
+        added.Keys.insert(Folded(key), 1);
+        FBlocks.push_back(std::move(added));
         return;
     }
-    // After the section's last non-blank line, so blank lines before the next section stay.
-    qsizetype at = SectionEnd(start);
-    while (at > start + 1 && FLines[at - 1].trimmed().isEmpty())
+    // After the section's last non-blank line, so blank lines before the next section stay;
+    // only blank lines follow it, so no indexed key moves.
+    TBlock& target = FBlocks[block];
+    qsizetype at = target.Lines.size();
+    while (at > 1 && target.Lines[at - 1].trimmed().isEmpty())
         --at;
-    FLines.insert(at, text);
+    target.Lines.insert(at, text);
+    target.Keys.insert(Folded(key), at);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -212,8 +226,9 @@ void TIniFile::UpdateFile() const {
         throw EIniFileException(message);
 
     QByteArray content;
-    for (const QString& line : FLines)
-        content += line.toUtf8() + FLineBreak;
+    for (const TBlock& block : FBlocks)
+        for (const QString& line : block.Lines)
+            content += line.toUtf8() + FLineBreak;
 
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())

@@ -3,10 +3,12 @@
 #include "platform/Exceptions.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Raised when an INI file or its folder cannot be written.
 class EIniFileException : public EZVError {
@@ -47,6 +49,10 @@ public:
     // Strings longer than this are cut when read back.
     static constexpr int MaxStringLength = 2047;
 
+    // How many lines have been parsed so far: the file once when read, then only the lines a
+    // call touches (never a pass over the file per key).
+    qint64 LinesParsed() const { return FLinesParsed; }
+
 private:
     struct TLine {
         QString Section; // the name when the line opens a section
@@ -55,16 +61,28 @@ private:
         bool IsSection = false;
         bool IsKey = false;
     };
+    // A section's lines as the file holds them, its opening line first; the lines before the
+    // first section form a block without one. Keys are indexed by their folded names.
+    struct TBlock {
+        QStringList Lines;
+        QHash<QString, qsizetype> Keys;
+    };
+    struct TPlace {
+        qsizetype Block = -1;
+        qsizetype Line = -1;
+    };
     static TLine ParseLine(const QString& text);
-    // Index of the section's opening line, or -1.
+    TLine Parse(const QString& text) const;
+    static QString Folded(const QString& name) { return name.toCaseFolded(); }
+    // The first block of the section (a section given twice is read from its first), or -1.
     qsizetype FindSection(const QString& section) const;
-    // Index of the key's line within the section, or -1.
-    qsizetype FindKey(const QString& section, const QString& key) const;
-    // One past the section's last line.
-    qsizetype SectionEnd(qsizetype sectionLine) const;
+    // Where the key's first line within the section is; Block -1 when there is none.
+    TPlace FindKey(const QString& section, const QString& key) const;
 
     QString FFileName;
-    QStringList FLines;
+    std::vector<TBlock> FBlocks;
+    QHash<QString, qsizetype> FSections;
+    mutable qint64 FLinesParsed = 0;
     QByteArray FLineBreak = "\n";
     // An existing file that could not be read is never overwritten with what little is known.
     bool FUnreadable = false;

@@ -1,6 +1,7 @@
 #include "shellext/DesktopInstall.h"
 
 #include "platform/FileAccess.h"
+#include "platform/KeptFiles.h"
 #include "platform/UserFolders.h"
 #include "shellext/FileManagerEntries.h"
 #include "shellext/ZVMenu.h"
@@ -31,6 +32,18 @@ bool Copy(const QString& from, const QString& to) {
 
 bool Remove(const QString& path) {
     return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+// The menu entry is ours, but a user may have edited it: their text is kept as ".bak" before
+// it is replaced or removed.
+bool KeepEdited(const QString& path, const QByteArray& ours) {
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray existing = file.readAll();
+    return existing == ours || KeepUserCopy(path, existing);
 }
 
 } // namespace
@@ -83,7 +96,8 @@ bool RegisterShellExtension(const QString& programFolder, QString* error) {
         failed << QStringLiteral("the file-manager entries");
     const QString executable =
         QFileInfo(WithTrailingSlash(programFolder) + QStringLiteral("Zoravel")).absoluteFilePath();
-    if (!Write(DesktopEntryPath(), DesktopEntry(executable)))
+    if (!KeepEdited(DesktopEntryPath(), DesktopEntry(executable)) ||
+        !Write(DesktopEntryPath(), DesktopEntry(executable)))
         failed << DesktopEntryPath();
     for (const int size : AppIconSizes())
         if (!Copy(ProgramIconPath(programFolder, size), UserIconPath(size)))
@@ -98,7 +112,9 @@ bool UnregisterShellExtension(const QString& programFolder, QString* error) {
     if (!TZVMenuFactory::UpdateRegistry(false,
                                         QFileInfo(LibraryIn(programFolder)).absoluteFilePath()))
         failed << QStringLiteral("the file-manager entries");
-    if (!Remove(DesktopEntryPath()))
+    const QString executable =
+        QFileInfo(WithTrailingSlash(programFolder) + QStringLiteral("Zoravel")).absoluteFilePath();
+    if (!KeepEdited(DesktopEntryPath(), DesktopEntry(executable)) || !Remove(DesktopEntryPath()))
         failed << DesktopEntryPath();
     for (const int size : AppIconSizes())
         if (!Remove(UserIconPath(size)))

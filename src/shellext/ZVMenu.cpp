@@ -17,15 +17,49 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::uint32_t QueryCount = 0xFFFFFFFFu;
-// How long the program started by the menu gets before the menu looks for it again.
-constexpr auto StartWait = std::chrono::milliseconds(1000);
 // A program that starts slowly (a loaded machine, a cold disk) is looked for again this often
 // up to this long, so the selection is not lost to a slow start.
 constexpr auto StartPoll = std::chrono::milliseconds(250);
 constexpr auto StartLimit = std::chrono::seconds(15);
+// How long a sender waits while the window's queue is full (many senders at once).
+constexpr int BusyLimitMs = 120000;
+
+// An exclusive lock on a file beside the socket, given up on destruction; taken with a bound,
+// so a launcher that hangs holding it delays the others only that long.
+class TStartLock {
+public:
+    explicit TStartLock(const QString& path) {
+        FFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                     0600);
+        if (FFd < 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+        while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                ::close(FFd);
+                FFd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~TStartLock() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TStartLock(const TStartLock&) = delete;
+    TStartLock& operator=(const TStartLock&) = delete;
+
+private:
+    int FFd = -1;
+};
 
 const char* const InstallSection = "Install";
 const char* const AppPathValue = "App Path";
@@ -143,23 +177,30 @@ HRESULT TZVMenu::InvokeCommand(TInvokeCommandInfo* pici) {
         return E_INVALIDARG;
 
     const QString socket = FileListSocketPath();
-    TSendOutcome outcome = SendFileListText(FFileList, socket);
-    if (outcome == TSendOutcome::NotServed) {
-        const QString program = InstalledExecutable();
-        const bool started =
-            !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("shell")});
-        std::this_thread::sleep_for(StartWait);
-        outcome = SendFileListText(FFileList, socket);
-        const auto deadline = std::chrono::steady_clock::now() + StartLimit - StartWait;
-        while (started && outcome == TSendOutcome::NotServed &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(StartPoll);
-            outcome = SendFileListText(FFileList, socket);
+    TSendOutcome outcome = SendFileListText(FFileList, socket, BusyLimitMs);
+    if (outcome == TSendOutcome::NotServed && !socket.isEmpty()) {
+        // Of many launchers finding no program at once, one starts it; the others wait for
+        // that one and then send to the program it started.
+        TStartLock lock(socket + QStringLiteral(".start"));
+        outcome = SendFileListText(FFileList, socket, BusyLimitMs);
+        if (outcome == TSendOutcome::NotServed) {
+            const QString program = InstalledExecutable();
+            const bool started =
+                !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("shell")});
+            const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+            while (started && outcome == TSendOutcome::NotServed &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(StartPoll);
+                outcome = SendFileListText(FFileList, socket, BusyLimitMs);
+            }
         }
     }
     switch (outcome) {
     case TSendOutcome::Delivered:
         pici->Delivered = true;
+        break;
+    case TSendOutcome::Busy:
+        std::fprintf(stderr, "zv_shell: Zoravel is too busy to take the files\n");
         break;
     case TSendOutcome::Broken:
         std::fprintf(stderr, "zv_shell: the connection to Zoravel broke\n");
@@ -272,7 +313,7 @@ bool TZVMenuFactory::UpdateRegistry(bool registering, const QString& modulePath)
             registry.DeleteKey(key);
         ok = (registry.Empty() ? (std::remove(registryPath.c_str()) == 0 || errno == ENOENT)
                                : registry.Save(registryPath));
-        ok = RemoveFileManagerEntries() && ok;
+        ok = RemoveFileManagerEntries(launcher) && ok;
         // The program folder is forgotten only when it is this module's.
         const std::string installPath = Local(InstallIniPath());
         TClassRegistry install;

@@ -72,6 +72,19 @@ MagickSizeType LibraryPixelMemory() {
     return bytes;
 }
 
+// A picture whose pixel cache does not fit in memory may spill to the temporary folder, but
+// only so far: a small /tmp does not fill for one picture.
+TEST_F(MagickImageTest, OnePicturesDiskCacheIsBounded) {
+    TMagickImage image; // binds the library and sets its limits
+    void* library = dlopen(ImageMagickAPI::DefaultLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto limit = reinterpret_cast<decltype(&::GetMagickResourceLimit)>(
+        dlsym(library, "GetMagickResourceLimit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_LE(limit(DiskResource), MagickSizeType(256) << 20);
+    dlclose(library);
+}
+
 TEST_F(MagickImageTest, ASecondLoadReplacesTheFirstAndReleasesIt) {
     QFile gif(FBox.File(QStringLiteral("two.gif")));
     ASSERT_TRUE(gif.open(QIODevice::WriteOnly));

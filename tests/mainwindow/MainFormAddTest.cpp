@@ -45,34 +45,6 @@ QList<QUrl> FileUrls(const QStringList& paths) {
     return urls;
 }
 
-// The widget a drop at `position` of the window reaches: the first one from the widget under
-// the point outwards that takes drops.
-QWidget* DropTargetAt(QWidget* window, const QPoint& position) {
-    QWidget* widget = window->childAt(position);
-    if (!widget)
-        widget = window;
-    while (widget && !widget->isWindow() && !widget->acceptDrops())
-        widget = widget->parentWidget();
-    return widget && widget->acceptDrops() ? widget : nullptr;
-}
-
-// Drags the URLs onto the middle of the list and lets them go. False when nobody took the
-// drag.
-bool DropOnList(TZVMainForm& form, const QMimeData& data) {
-    QWidget* list = form.ListView()->CurrentView()->viewport();
-    const QPoint inWindow = list->mapTo(&form, list->rect().center());
-    QWidget* target = DropTargetAt(&form, inWindow);
-    if (!target)
-        return false;
-    const QPoint local = target->mapFrom(&form, inWindow);
-    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
 
 // Sends one file-list message of raw text and returns the answer (empty when none came).
 QByteArray SendRawMessage(const QString& socketPath, const QByteArray& text) {
@@ -174,30 +146,32 @@ TEST_F(MainFormAddTest, ManyPathsInTheThumbnailStyleAskForSimpleIcons) {
     }
 }
 
-TEST_F(MainFormAddTest, NothingIsAddedWhileTheWindowIsBusy) {
+TEST_F(MainFormAddTest, FilesComingWhileTheWindowIsBusyWaitUntilItIsIdle) {
+    const QString first = FBox.WriteImage(QStringLiteral("first.png"), 10, 10);
     const QStringList files = {FBox.WriteImage(QStringLiteral("a.png"), 10, 10),
                                FBox.WriteImage(QStringLiteral("b.png"), 10, 10)};
-    QStringList many;
-    for (int i = 0; i < 101; ++i)
-        many << FBox.File(QStringLiteral("gone%1.jpg").arg(i));
-    auto form = MakeForm({files.first()});
+    const QString dropped = FBox.WriteImage(QStringLiteral("folder/c.png"), 10, 10);
+    auto form = MakeForm({first});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->SetStopProcessing(false);
 
     form->AddFiles(files);
-    // The question still comes first and is asked in vain.
-    FPrompts.AnswerMessage(pbNo);
-    form->AddFiles(many);
-    QMimeData dropped;
-    dropped.setUrls(FileUrls(files));
-    DropOnList(*form, dropped);
+    QMimeData data;
+    data.setUrls(FileUrls({FBox.File(QStringLiteral("folder"))}));
+    ASSERT_TRUE(DropOnList(*form, data));
 
-    EXPECT_EQ(EntryPaths(*form), QStringList{files.first()});
-    EXPECT_EQ(FPrompts.Calls().size(), 1);
-    // A refused add leaves the busy state to its owner.
+    // Nothing comes in while busy, and nothing is asked; the busy state stays its owner's.
+    EXPECT_EQ(EntryPaths(*form), QStringList{first});
+    EXPECT_TRUE(FPrompts.Calls().isEmpty());
     EXPECT_FALSE(form->StopProcessing());
     EXPECT_TRUE(form->Action(TActionId::PauseProcessing)->isEnabled());
+
+    // Idle again, the waiting files come in, in the order they came.
+    form->SetStopProcessing(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->EntryCount() == 4; }, 10000));
+    EXPECT_EQ(EntryPaths(*form), (QStringList{first, files[0], files[1], dropped}));
+    EXPECT_TRUE(form->StopProcessing());
 }
 
 TEST_F(MainFormAddTest, ADroppedFolderAddsEveryFileBelowItOnceHiddenOnesIncluded) {

@@ -208,6 +208,7 @@ TEST_F(MainFormDetailsTest, ARunClearsTheDetailsAndShowsTheSelectedOnesAfterward
     Select(*form, 0);
     ASSERT_EQ(Shown(*form).first(), QStringLiteral("run.png"));
     form->ProcessFiles(RunFit);
+    EXPECT_TRUE(WaitForRunEnd(*form));
     EXPECT_EQ(form->EntryCount(), 0);
     EXPECT_TRUE(Shown(*form).isEmpty());
 }

@@ -3,13 +3,20 @@
 // The real main window in a temporary program folder, for tests that drive it end to end.
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "mainwindow/ImageListView.h"
 #include "mainwindow/ListEntry.h"
+#include "mainwindow/RunController.h"
 #include "mainwindow/ZVMainForm.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QStringList>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include <functional>
@@ -29,6 +36,40 @@ inline QStringList EntryPaths(const TZVMainForm& form) {
     for (const TListEntry& entry : form.ListItems()->Entries())
         paths << GetEntryPath(entry);
     return paths;
+}
+
+// The widget a drop at `position` of the window reaches: the first one from the widget under
+// the point outwards that takes drops.
+inline QWidget* DropTargetAt(QWidget* window, const QPoint& position) {
+    QWidget* widget = window->childAt(position);
+    if (!widget)
+        widget = window;
+    while (widget && !widget->isWindow() && !widget->acceptDrops())
+        widget = widget->parentWidget();
+    return widget && widget->acceptDrops() ? widget : nullptr;
+}
+
+// Drags the URLs onto the middle of the list and lets them go. False when nobody took the
+// drag.
+inline bool DropOnList(TZVMainForm& form, const QMimeData& data) {
+    QWidget* list = form.ListView()->CurrentView()->viewport();
+    const QPoint inWindow = list->mapTo(&form, list->rect().center());
+    QWidget* target = DropTargetAt(&form, inWindow);
+    if (!target)
+        return false;
+    const QPoint local = target->mapFrom(&form, inWindow);
+    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// Waits until the window's run, and what follows it, are over.
+inline bool WaitForRunEnd(const TZVMainForm& form, int milliseconds = 120000) {
+    return QTest::qWaitFor([&] { return !form.Runs().Running(); }, milliseconds);
 }
 
 inline QByteArray FileBytes(const QString& path) {

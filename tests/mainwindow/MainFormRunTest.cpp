@@ -2,6 +2,7 @@
 // folder, and what stops a run before it starts.
 #include "MainFormHarness.h"
 #include "engine/MagickImage.h"
+#include "mainwindow/ImageAdder.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/ReportForm.h"
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
@@ -17,6 +18,7 @@
 #include <QDirIterator>
 #include <QImageReader>
 #include <QLabel>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -148,26 +151,14 @@ TEST_F(MainFormRunTest, TenImagesWithTheThirdUnreadable) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     ASSERT_EQ(form->EntryCount(), 10);
 
-    // What the window shows each time it handles its messages during the run. The list is
-    // drawn as it is laid out at that time: a layout still pending would show it with gaps.
-    QAbstractItemView* view = form->ListView()->CurrentView();
-    const auto listDrawn = [view] { return view->viewport()->grab().toImage(); };
-    const auto drawnAsLaidOut = [&] {
-        const QImage drawn = listDrawn();
-        view->visualRect(form->ListItems()->index(0, 0)); // lays out what is pending
-        return drawn == listDrawn();
-    };
+    // What the window shows each time an image is done.
     QStringList seen;
-    QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, form.get(), [&](int value) {
-        if (value > 0)
-            QTimer::singleShot(0, form.get(), [&] {
-                seen << QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(form->StatusPanelText(1))
-                            .arg(form->EntryCount())
-                            .arg(int(form->StopProcessing()))
-                            .arg(int(form->Action(TActionId::PauseProcessing)->isEnabled()))
-                            .arg(int(drawnAsLaidOut()));
-            });
+    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&] {
+        seen << QStringLiteral("%1|%2|%3|%4")
+                    .arg(form->StatusPanelText(1))
+                    .arg(form->EntryCount())
+                    .arg(int(form->StopProcessing()))
+                    .arg(int(form->Action(TActionId::PauseProcessing)->isEnabled()));
     });
     QStringList reported;
     bool openedBeforeReport = false;
@@ -179,10 +170,11 @@ TEST_F(MainFormRunTest, TenImagesWithTheThirdUnreadable) {
     });
     QSignalSpy opened(&form->ShellOpen(), &TShellOpen::Finished);
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     QStringList expectedSeen;
     for (int i = 1; i <= 10; ++i)
-        expectedSeen << QStringLiteral(" Files processed: %1 of 10|%2|0|1|1").arg(i).arg(10 - i);
+        expectedSeen << QStringLiteral(" Files processed: %1 of 10|%2|0|1").arg(i).arg(10 - i);
     EXPECT_EQ(seen, expectedSeen);
     EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 10 of 10"));
     EXPECT_EQ(form->EntryCount(), 0);
@@ -223,6 +215,7 @@ TEST_F(MainFormRunTest, TheReportDialogListsTheFailuresBeforeTheFolderOpens) {
     });
     QSignalSpy opened(&form->ShellOpen(), &TShellOpen::Finished);
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     EXPECT_EQ(report.Count, 1);
     EXPECT_EQ(caption, QStringLiteral("Warning report"));
@@ -276,32 +269,103 @@ TEST_F(MainFormRunTest, StopAfterTheFifthImageAndProcessTheRestLater) {
     auto form = MakeForm(photos);
     form->SetReportPresenter(NoReportExpected);
     QAction* stop = form->Action(TActionId::PauseProcessing);
-    // Stop is given while the fifth image is processed: it is seen once that image is done.
-    bool stopGiven = false;
-    QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, form.get(), [&](int value) {
-        if (value == 5 && !stopGiven) {
-            stopGiven = true;
-            QTimer::singleShot(0, stop, &QAction::trigger);
+    // Stop is given once the fifth image is done; the image the job has in hand then is
+    // finished with all its sizes, and nothing after it is begun.
+    bool refusedAfterStop = true;
+    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&](int processed) {
+        if (processed == 5) {
+            stop->trigger();
+            // Stop is no way back to an idle window inside the run.
+            refusedAfterStop = !form->StopProcessing() &&
+                               !form->Action(TActionId::ProcessImages)->isEnabled() &&
+                               !form->Action(TActionId::ClearAll)->isEnabled();
         }
     });
     QSignalSpy opened(&form->ShellOpen(), &TShellOpen::Finished);
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
-    EXPECT_EQ(EntryPaths(*form), photos.mid(5));
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 5 of 10"));
+    EXPECT_TRUE(refusedAfterStop);
+    const int done = 10 - form->EntryCount();
+    EXPECT_GE(done, 5);
+    EXPECT_LT(done, 10);
+    EXPECT_EQ(EntryPaths(*form), photos.mid(done));
+    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: %1 of 10").arg(done));
     EXPECT_TRUE(form->StopProcessing());
     EXPECT_FALSE(OpenerAsked(*form));
-    ExpectOutputs(photos.mid(0, 5));
-    EXPECT_EQ(OutputFiles().size(), 5 * 2);
+    ExpectOutputs(photos.mid(0, done));
+    EXPECT_EQ(OutputFiles().size(), done * 2);
 
-    // Process goes on with the five that are left.
+    // Process goes on with those that are left.
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
     EXPECT_EQ(form->EntryCount(), 0);
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 5 of 5"));
+    EXPECT_EQ(form->StatusPanelText(1),
+              QStringLiteral(" Files processed: %1 of %1").arg(10 - done));
     ExpectOutputs(photos);
     EXPECT_EQ(OutputFiles().size(), 10 * 2);
     ASSERT_TRUE(opened.count() == 1 || opened.wait(10000));
     EXPECT_EQ(opener.Opened(), QStringList{Output() + QStringLiteral("Resized Images")});
+    EXPECT_TRUE(FPrompts.Calls().isEmpty());
+}
+
+TEST_F(MainFormRunTest, StopAndProcessInOneBatchOfEventsNeverStartASecondRun) {
+    const QStringList photos = WritePhotos(6);
+    TFakeOpener opener(FBox);
+    WriteStartSettings([](TSettings& s) { s.PROCESS_THUMB = s.PROCESS_MEDIUM = false; });
+    auto form = MakeForm(photos);
+    form->SetReportPresenter(NoReportExpected);
+    QSignalSpy starts(&form->Runs(), &TRunController::RunStarting);
+    QSignalSpy ends(&form->Runs(), &TRunController::RunOver);
+    bool posted = false;
+    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&] {
+        if (posted)
+            return;
+        posted = true;
+        // As a user pressing Stop and then Process at once: both wait in the queue together,
+        // and Process comes through its action and through the window's own call.
+        QTimer::singleShot(0, form.get(),
+                           [&] { form->Action(TActionId::PauseProcessing)->trigger(); });
+        QTimer::singleShot(0, form.get(), [&] {
+            form->Action(TActionId::ProcessImages)->trigger();
+            form->ProcessFiles(RunFit);
+        });
+    });
+    form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
+    EXPECT_EQ(starts.count(), 1) << "a second run started inside the first";
+    EXPECT_EQ(ends.count(), 1);
+    const int done = 6 - form->EntryCount();
+    EXPECT_LT(done, 6);
+    // Every image was written once, by the one run.
+    EXPECT_EQ(OutputFiles().size(), done);
+    EXPECT_EQ(EntryPaths(*form), photos.mid(done));
+}
+
+TEST_F(MainFormRunTest, FilesDroppedDuringARunAreAddedWhenItHasEnded) {
+    const QStringList photos = WritePhotos(4);
+    const QStringList late = {FBox.WriteImage(QStringLiteral("late/a.png"), 60, 40),
+                              FBox.WriteImage(QStringLiteral("late/b.png"), 60, 40)};
+    WriteStartSettings();
+    auto form = MakeForm(photos);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SetReportPresenter(NoReportExpected);
+    int countWhenDropped = -1;
+    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&](int processed) {
+        if (processed != 1)
+            return;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(FBox.File(QStringLiteral("late")))});
+        EXPECT_TRUE(DropOnList(*form, data));
+        countWhenDropped = form->EntryCount();
+    });
+    form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
+    EXPECT_EQ(countWhenDropped, 3) << "the run's list changed under it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->EntryCount() == 2; }, 10000));
+    EXPECT_EQ(EntryPaths(*form), late);
+    ExpectOutputs(photos);
     EXPECT_TRUE(FPrompts.Calls().isEmpty());
 }
 
@@ -385,6 +449,7 @@ TEST_F(MainFormRunTest, WithoutTheImageLibraryTheWindowIsIdleAgainWithItsList) {
     SetMagickLibraryLoaded(false);
     form->Action(TActionId::ProcessImages)->trigger();
     SetMagickLibraryLoaded(true);
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     ASSERT_EQ(FPrompts.Calls().size(), 1);
     const TMessageRequest& shown = FPrompts.Calls()[0].MessageRequest;
@@ -403,6 +468,7 @@ TEST_F(MainFormRunTest, WithoutTheImageLibraryTheWindowIsIdleAgainWithItsList) {
     TFakeOpener opener(FBox);
     form->SetReportPresenter(NoReportExpected);
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
     EXPECT_EQ(form->EntryCount(), 0);
     ExpectOutputs(photos);
 }
@@ -417,22 +483,25 @@ TEST_F(MainFormRunTest, ClosingDuringARunStopsAfterTheCurrentImageThenCloses) {
     form->FastOptions()->findChild<QSpinBox*>(QStringLiteral("JPGQualitySE"))->setValue(64);
     form->SetReportPresenter(NoReportExpected);
     bool refused = false;
-    QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, form.get(), [&](int value) {
-        if (value == 3)
-            QTimer::singleShot(0, form.get(), [&] {
-                refused = !form->close();
-                // The run goes on to the end of this image; the window is still there.
-                EXPECT_TRUE(form->isVisible());
-            });
+    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&](int processed) {
+        if (processed == 3) {
+            refused = !form->close();
+            // The run goes on to the end of the image in hand; the window is still there.
+            EXPECT_TRUE(form->isVisible());
+        }
     });
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     EXPECT_TRUE(refused) << "the window closed under the running job";
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(EntryPaths(*form), photos.mid(3));
-    ExpectOutputs(photos.mid(0, 3));
+    const int done = 10 - form->EntryCount();
+    EXPECT_GE(done, 3);
+    EXPECT_LT(done, 10);
+    EXPECT_EQ(EntryPaths(*form), photos.mid(done));
+    ExpectOutputs(photos.mid(0, done));
     // Only whole outputs: no temporary file is left beside them.
-    EXPECT_EQ(OutputFiles().size(), 3 * 3);
+    EXPECT_EQ(OutputFiles().size(), done * 3);
     EXPECT_FALSE(OpenerAsked(*form));
 
     // The settings file holds the run's settings and the placement written at close.
@@ -454,15 +523,15 @@ TEST_F(MainFormRunTest, AScreenSaverRunWritesJpegIntoItsFolderAndLeavesTheSettin
     // panel into the settings record.
     auto* sizes = form->FastOptions()->findChild<QComboBox*>(QStringLiteral("OutputDimCB"));
     ASSERT_NE(sizes, nullptr);
-    QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, form.get(), [&](int value) {
-        if (value == 1)
-            QTimer::singleShot(0, form.get(), [&] {
-                sizes->setCurrentIndex(0);
-                emit sizes->activated(0);
-                EXPECT_EQ(FSettings.OUTPUT_FOLDER, Output()) << "the run's folder is its own";
-            });
+    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&](int processed) {
+        if (processed == 1) {
+            sizes->setCurrentIndex(0);
+            emit sizes->activated(0);
+            EXPECT_EQ(FSettings.OUTPUT_FOLDER, Output()) << "the run's folder is its own";
+        }
     });
     form->ProcessFiles(RunFit | RunScreenSaver);
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     EXPECT_EQ(form->EntryCount(), 0);
     EXPECT_EQ(FSettings.OUTPUT_FOLDER, Output());
@@ -496,14 +565,13 @@ TEST_F(MainFormRunTest, AnEmailRunHandsTheEmailSizeToTheMailClient) {
         mails.append({subject, files});
     });
     form->SetReportPresenter([](const TFailures&) {});
-    form->EmailList() << QStringLiteral("left from an earlier run");
     form->Action(TActionId::EmailImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     const QStringList expected{OutputOf(photos[0], SizeMedium), OutputOf(photos[2], SizeMedium)};
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].first, QStringLiteral("Zoravel 2 Email"));
     EXPECT_EQ(mails[0].second, expected);
-    EXPECT_EQ(form->EmailList(), expected);
     EXPECT_FALSE(OpenerAsked(*form)) << "an e-mail run opens no folder";
 }
 
@@ -538,6 +606,7 @@ TEST_F(MainFormRunTest, ARunThatWroteNothingOpensNoFolder) {
     TFailures reported;
     form->SetReportPresenter([&](const TFailures& failures) { reported = failures; });
     form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
 
     ASSERT_EQ(reported.size(), 2);
     for (const TFailure& failure : reported)

@@ -154,6 +154,7 @@ TEST_F(MainFormScanTest, PagesThatComeDuringARunAreAddedAfterIt) {
         listInRun = EntryPaths(*form);
     });
     form->ProcessFiles(RunFit);
+    EXPECT_TRUE(WaitForRunEnd(*form));
     EXPECT_EQ(pendingInRun, FeederPages);
     EXPECT_EQ(listInRun, photos);
     // The run took its two images; the pages came in once it had ended, in order.

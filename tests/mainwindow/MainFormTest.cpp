@@ -1,6 +1,7 @@
 #include "ExpectedActions.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
+#include "mainwindow/BusyFlag.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/LinkLabel.h"
 #include "mainwindow/ListEntry.h"
@@ -391,8 +392,14 @@ TEST_F(MainFormTest, BusyFlagRefreshesEveryActionAtOnce) {
               QStringList({"HelpContactUs", "HelpSupport", "PauseProcessing", "ShowHideOptions"}));
     EXPECT_FALSE(form->property("StopProcessing").toBool());
 
-    // Stop ends the busy state, and the actions come back with it.
+    // Stop only asks: the window stays busy until what goes has ended.
     form->Action(TActionId::PauseProcessing)->trigger();
+    EXPECT_TRUE(form->Busy().StopAsked());
+    EXPECT_FALSE(form->StopProcessing());
+    EXPECT_FALSE(form->Action(TActionId::ClearAll)->isEnabled());
+
+    // Its end brings the actions back.
+    form->SetStopProcessing(true);
     EXPECT_TRUE(form->StopProcessing());
     EXPECT_TRUE(form->Action(TActionId::ImageRotateLeft)->isEnabled());
     EXPECT_TRUE(form->Action(TActionId::ClearAll)->isEnabled());
@@ -587,12 +594,11 @@ TEST_F(MainFormTest, ClosingEmptiesTheScannerFolderAndWritesOnlyThePlacement) {
     // Edits since the last save are not written at close.
     FSettings.JPG_QUALITY = 95;
     FSettings.OUTPUT_FORMAT = QStringLiteral("GIF");
-    form->EmailList() << QStringLiteral("/out/Large_a.jpg");
-    // A run still going is told to stop.
+    // What is still going is told to stop.
     form->SetStopProcessing(false);
     form->close();
 
-    EXPECT_TRUE(form->StopProcessing());
+    EXPECT_TRUE(form->Busy().StopAsked());
     EXPECT_TRUE(QDir(FBox.File(QStringLiteral("twain")))
                     .entryList(QDir::Files | QDir::NoDotAndDotDot)
                     .isEmpty());
@@ -602,7 +608,6 @@ TEST_F(MainFormTest, ClosingEmptiesTheScannerFolderAndWritesOnlyThePlacement) {
               QStringList({"WindowState=0", "Left=" + QString::number(form->x()),
                            "Top=" + QString::number(form->y()), "Width=768", "Height=530",
                            "FastOptionsVisible=1"}));
-    EXPECT_TRUE(form->EmailList().isEmpty());
     EXPECT_TRUE(FPrompts.Calls().isEmpty());
 }
 

@@ -163,6 +163,7 @@ TEST_F(MainFormWizardTest, ARunFromTheWizardTakesTheWizardsChoicesAndNoDecoratio
         wizardAction->trigger();
         EXPECT_EQ(script.Shown, 1);
     }
+    ASSERT_TRUE(WaitForRunEnd(*form));
     EXPECT_EQ(form->EntryCount(), 0);
     EXPECT_TRUE(FilesBelow(Output()).isEmpty()) << "nothing goes to the panel's folder";
     const QString large = wizardFolder + QStringLiteral("Resized Images/Large/");

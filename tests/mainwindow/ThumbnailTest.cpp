@@ -1,5 +1,6 @@
 #include "PhotoFixtures.h"
 #include "TestSupport.h"
+#include "engine/MagickImage.h"
 #include "mainwindow/ListEntry.h"
 #include "mainwindow/ListPictures.h"
 #include "mainwindow/Thumbnail.h"
@@ -7,11 +8,15 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <future>
 #include <ostream>
 
 using namespace ZVTest;
@@ -147,6 +152,82 @@ TEST_F(ThumbnailTest, ReducedJpegDecodingGivesTheSamePicture) {
         EXPECT_EQ(PictureArea(whole), drawn & QRect(1, 1, 82, 82)) << size.width();
         EXPECT_GE(Psnr(whole, reduced), 30.0) << size.width() << " x " << size.height();
     }
+}
+
+// Headers alone, as a hostile file brings them: a progressive greyscale JPEG claiming
+// 16000 x 16000 (just under the coefficient cap) and a PNG claiming 16000 x 8000.
+QByteArray ProgressiveGreyJpegHeader() {
+    return QByteArray::fromHex("ffd8"
+                               "ffc2000b083e803e8001011100"
+                               "ffda0008010100003f00") +
+           QByteArray(512, '\x55');
+}
+
+// The CRC-32 a PNG chunk ends with.
+quint32 PngCrc(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray PngChunk(const QByteArray& typeAndData) {
+    QByteArray length(4, '\0');
+    qToBigEndian(quint32(typeAndData.size() - 4), length.data());
+    QByteArray crc(4, '\0');
+    qToBigEndian(PngCrc(typeAndData), crc.data());
+    return length + typeAndData + crc;
+}
+
+QByteArray WidePngHeader() {
+    return QByteArray::fromHex("89504e470d0a1a0a") +
+           PngChunk(QByteArray::fromHex("49484452"
+                                        "00003e8000001f400800000000")) +
+           PngChunk(QByteArray::fromHex("49444154"
+                                        "789c030000000001")) +
+           PngChunk(QByteArray::fromHex("49454e44"));
+}
+
+TEST_F(ThumbnailTest, PicturesBeyondTheWholeMemoryBudgetAreRefusedUndecoded) {
+    TSandBox box;
+    const QString jpeg = box.WriteText(QStringLiteral("grey.jpg"), ProgressiveGreyJpegHeader());
+    const QString png = box.WriteText(QStringLiteral("zeros.png"), WidePngHeader());
+    for (const QString& path : {jpeg, png}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_GT(ThumbnailDecodeBytes(path, Cell), ThumbnailMemoryBudget);
+        const int loads = TMagickImage::LoadFromFileCount();
+        EXPECT_TRUE(RenderThumbnail(path, Cell).isNull());
+        EXPECT_EQ(TMagickImage::LoadFromFileCount(), loads) << "the library was never asked";
+        EXPECT_EQ(ThumbnailMemory().Reserved(), 0);
+    }
+    // A photo of an everyday size costs a small part of it, and is made.
+    const QString photo = box.File(QStringLiteral("photo.jpg"));
+    QImage picture(1600, 1200, QImage::Format_RGB888);
+    picture.fill(QColor(30, 90, 160));
+    ASSERT_TRUE(picture.save(photo, "JPEG", 80));
+    EXPECT_GT(ThumbnailDecodeBytes(photo, Cell), 0);
+    EXPECT_LT(ThumbnailDecodeBytes(photo, Cell), ThumbnailMemoryBudget / 16);
+    EXPECT_FALSE(RenderThumbnail(photo, Cell).isNull());
+    EXPECT_EQ(ThumbnailMemory().Reserved(), 0);
+}
+
+// A decode that does not fit waits for the others to give their memory back.
+TEST(MemoryBudget, ADecodeOverWhatIsLeftWaitsForRoom) {
+    TMemoryBudget budget(100);
+    ASSERT_TRUE(budget.Reserve(70));
+    std::future<bool> second = std::async(std::launch::async, [&] { return budget.Reserve(50); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return budget.Waiting() == 1; }, 10000));
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(budget.Reserved(), 70);
+    budget.Release(70);
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(budget.Reserved(), 50);
+    EXPECT_FALSE(budget.Reserve(101)) << "more than the whole budget is refused at once";
+    EXPECT_EQ(budget.Reserved(), 50);
 }
 
 TEST_F(ThumbnailTest, JpegsBeyondTheLibraryLimitsStillGetThumbnails) {

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -145,6 +148,42 @@ TEST_F(FileListChannelTest, ASecondInstanceDoesNotServeAndAStaleFileIsReplaced) 
     EXPECT_EQ(SendFromAnotherProcess({QStringLiteral("/x")}), 0);
 }
 
+TEST_F(FileListChannelTest, ABusyWindowIsNeitherReplacedNorTakenForNone) {
+    // A window whose queue is full: it listens but takes no connection now.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(SocketPath());
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    std::vector<int> queued;
+    for (;;) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            ::close(client);
+            break;
+        }
+        queued.push_back(client);
+        ASSERT_LT(queued.size(), 100u);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+
+    EXPECT_EQ(SendFileListText("/a.jpg>", SocketPath(), 300), TSendOutcome::Busy)
+        << "a full queue is a busy window, not a missing one";
+    TFileListServer second([](const QByteArray&) { return true; });
+    EXPECT_FALSE(second.Listen(SocketPath())) << "a busy window keeps its socket";
+    struct stat after {};
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    second.Close();
+    for (const int client : queued)
+        ::close(client);
+    ::close(fd);
+}
+
 TEST_F(FileListChannelTest, BrokenMessagesAreDroppedWithoutEffect) {
     int handled = 0;
     TFileListServer server([&](const QByteArray&) {
@@ -171,6 +210,18 @@ TEST_F(FileListChannelTest, BrokenMessagesAreDroppedWithoutEffect) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return huge.state() == QLocalSocket::UnconnectedState; }, 5000))
         << "an oversized message is cut off";
+
+    // A header whose first 8 bytes are not zero is no message, whatever follows.
+    QLocalSocket marked;
+    marked.connectToServer(SocketPath());
+    ASSERT_TRUE(marked.waitForConnected(3000));
+    QByteArray wrong = EncodeFileListMessage({QStringLiteral("/marked")});
+    wrong[0] = 1;
+    marked.write(wrong);
+    marked.waitForBytesWritten(3000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return marked.state() == QLocalSocket::UnconnectedState; }, 5000))
+        << "a message with a non-zero first field is cut off";
 
     // A good message afterwards still gets through.
     QLocalSocket good;

@@ -1,10 +1,12 @@
 #include "PhotoFixtures.h"
 #include "TestSupport.h"
+#include "engine/ImageMagickAPI.h"
 #include "engine/MagickImage.h"
 #include "platform/Exceptions.h"
 #include "processing/ImageThread.h"
-#include "processing/RunHost.h"
+#include "processing/RunJob.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -12,11 +14,14 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QThread>
 
 #include <magick/MagickCore.h>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -583,66 +588,32 @@ TEST_F(ImageThreadTest, MetadataRemovalDropsCameraDataAndKeepsTheColours) {
 
 namespace {
 
-// A list of paths standing in for the main window during a run.
-class TFakeHost : public TRunHost {
-public:
-    QStringList Entries;
-    QStringList Events;
-    QList<QPair<int, int>> Progress;
-    QStringList Report;
-    TFailures Reasons;
-    QString SaverFolder;
-    int StopAfter = -1;
-    bool Stopped = false;
-    // Stands in for the user changing the list while a run waits for input.
-    std::function<void(int processed)> OnEvents;
-
-    int EntryCount() const override { return static_cast<int>(Entries.size()); }
-    void SelectFirstEntry() override {}
-    QString FirstEntryPath() const override { return Entries.first(); }
-    QString EntryPath(int index) const override { return Entries.value(index); }
-    void DeleteFirstEntry() override { Entries.removeFirst(); }
-    void EnterRunningState(int count) override {
-        Events << QStringLiteral("enter %1").arg(count);
-        Stopped = false;
-    }
-    void ShowRunProgress(int processed, int total) override { Progress.append({processed, total}); }
-    void ProcessPendingEvents() override {
-        if (!Progress.isEmpty() && Progress.last().first == StopAfter)
-            Stopped = true;
-        if (OnEvents && !Progress.isEmpty())
-            OnEvents(Progress.last().first);
-    }
-    bool StopRequested() const override { return Stopped; }
-    void LeaveRunningState() override {
-        Events << QStringLiteral("leave");
-        Stopped = true;
-    }
-    QString ScreenSaverFolder() const override { return SaverFolder; }
-    void ShowReport(const TFailures& failures) override {
-        Events << QStringLiteral("report");
-        Report = FailedPaths(failures);
-        Reasons = failures;
-    }
-};
-
 class ImageRunTest : public TMagickTest {
 protected:
     void SetUp() override {
         FSettings.OUTPUT_FOLDER = FBox.Path() + QStringLiteral("/out/");
         QDir().mkpath(FSettings.OUTPUT_FOLDER);
         for (int i = 1; i <= 10; ++i)
-            FHost.Entries << (i == 3
-                                  ? FBox.WriteText(QStringLiteral("img3.jpg"), "broken")
-                                  : FBox.WriteImage(QStringLiteral("img%1.png").arg(i), 160, 120));
-        FPaths = FHost.Entries;
+            FEntries << (i == 3 ? FBox.WriteText(QStringLiteral("img3.jpg"), "broken")
+                                : FBox.WriteImage(QStringLiteral("img%1.png").arg(i), 160, 120));
+        FPaths = FEntries;
     }
-    TRunResult RunOnce(quint8 flags) {
-        TImageThread job(flags, FSettings, nullptr, nullptr);
-        FJob = &job;
-        const TRunResult result = job.Run(FHost);
-        FJob = nullptr;
-        return result;
+    // A run of the job over the entries on this thread; the entries it handled leave them, as
+    // they leave the window's list.
+    TRunResult RunOnce(quint8 flags, std::unique_ptr<TMagickImage> watermark = nullptr) {
+        TRunJob job(flags, FSettings, FEntries, std::move(watermark));
+        job.SetScreenSaverFolder(FSaverFolder);
+        QObject::connect(&job, &TRunJob::ImageDone,
+                         [&](int index, int processed, int total, const TFailure& failure) {
+                             FProgress.append({processed, total});
+                             EXPECT_EQ(job.Paths().value(index), FEntries.first());
+                             FEntries.removeFirst();
+                             if (!failure.Path.isEmpty())
+                                 FReported << failure.Path;
+                             if (processed == FStopAfter)
+                                 job.RequestStop();
+                         });
+        return job.Execute();
     }
     int Written(const QString& size) const {
         return static_cast<int>(
@@ -653,63 +624,89 @@ protected:
 
     TSandBox FBox;
     TSettings FSettings;
-    TFakeHost FHost;
+    QStringList FEntries;
     QStringList FPaths;
-    // The job of the run going on, for a host that changes it between two images.
-    TImageThread* FJob = nullptr;
+    QString FSaverFolder;
+    QList<QPair<int, int>> FProgress;
+    QStringList FReported;
+    int FStopAfter = -1;
 };
 
 TEST_F(ImageRunTest, ProcessesTheWholeListAndReportsTheFailures) {
     const TRunResult result = RunOnce(RunFit);
-    EXPECT_TRUE(FHost.Entries.isEmpty());
+    EXPECT_TRUE(FEntries.isEmpty());
     for (const char* size : {"Large", "Medium", "Thumbnail"})
         EXPECT_EQ(Written(QLatin1String(size)), 9) << size;
-    ASSERT_EQ(FHost.Progress.size(), 10);
-    EXPECT_EQ(FHost.Progress.last(), qMakePair(10, 10));
-    EXPECT_EQ(FHost.Report, QStringList{FPaths[2]});
+    ASSERT_EQ(FProgress.size(), 10);
+    EXPECT_EQ(FProgress.last(), qMakePair(10, 10));
+    EXPECT_EQ(FReported, QStringList{FPaths[2]});
+    // A text file is refused before the library is asked: no detail to add.
     const TFailures unreadable{
         {FPaths[2], QStringLiteral("The file is not a picture this program can read.")}};
     EXPECT_EQ(result.Failures, unreadable);
     EXPECT_EQ(result.Written, 9);
-    EXPECT_EQ(FHost.Events, (QStringList{"enter 10", "leave", "report"}));
+    EXPECT_TRUE(result.Error.isEmpty());
 }
 
 TEST_F(ImageRunTest, StopFinishesTheCurrentImageAndTheNextRunGoesOn) {
-    FHost.Entries.removeAt(2);
-    FHost.Entries.insert(2, FBox.WriteImage(QStringLiteral("img3.png"), 160, 120));
-    FHost.StopAfter = 5;
+    FEntries.removeAt(2);
+    FEntries.insert(2, FBox.WriteImage(QStringLiteral("img3.png"), 160, 120));
+    FStopAfter = 5;
     RunOnce(RunFit);
-    EXPECT_EQ(FHost.Entries.size(), 5);
-    EXPECT_EQ(FHost.Progress.last(), qMakePair(5, 10));
+    EXPECT_EQ(FEntries.size(), 5);
+    EXPECT_EQ(FProgress.last(), qMakePair(5, 10));
     EXPECT_EQ(Written(QStringLiteral("Thumbnail")), 5);
-    EXPECT_TRUE(FHost.Report.isEmpty());
+    EXPECT_TRUE(FReported.isEmpty());
 
-    FHost.StopAfter = -1;
-    FHost.Progress.clear();
+    FStopAfter = -1;
+    FProgress.clear();
     RunOnce(RunFit);
-    EXPECT_TRUE(FHost.Entries.isEmpty());
-    EXPECT_EQ(FHost.Progress.last(), qMakePair(5, 5));
+    EXPECT_TRUE(FEntries.isEmpty());
+    EXPECT_EQ(FProgress.last(), qMakePair(5, 5));
     EXPECT_EQ(Written(QStringLiteral("Thumbnail")), 10);
 }
 
+TEST_F(ImageRunTest, AJobOnAThreadOfItsOwnTellsTheCallersThreadAndStopsWhenAsked) {
+    FEntries.removeAt(2);
+    TRunJob job(RunFit, FSettings, FEntries, nullptr);
+    QList<int> done;
+    bool onCallersThread = true;
+    QObject receiver;
+    QObject::connect(&job, &TRunJob::ImageDone, &receiver,
+                     [&](int index, int, int, const TFailure&) {
+                         onCallersThread &= QThread::currentThread() == receiver.thread();
+                         done << index;
+                     });
+    // Stop is asked on the job's own thread, so that it comes exactly after the third image.
+    QObject::connect(
+        &job, &TRunJob::ImageDone, &job,
+        [&](int, int processed, int, const TFailure&) {
+            if (processed == 3)
+                job.RequestStop();
+        },
+        Qt::DirectConnection);
+    QSignalSpy finished(&job, &TRunJob::Finished);
+    job.Start();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(onCallersThread);
+    // The image in hand when Stop came is finished; nothing after it is written.
+    EXPECT_EQ(done, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(Written(QStringLiteral("Large")), 3);
+    const auto result = finished.first().first().value<TRunResult>();
+    EXPECT_EQ(result.Written, 3);
+}
+
 TEST_F(ImageRunTest, ScreenSaverRunsWriteJpegIntoTheirFolderAndLeaveTheSettingsAlone) {
-    FHost.SaverFolder = FBox.Path() + QStringLiteral("/screensaver/");
-    QDir().mkpath(FHost.SaverFolder);
+    FSaverFolder = FBox.Path() + QStringLiteral("/screensaver/");
+    QDir().mkpath(FSaverFolder);
     FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
     const QString folder = FSettings.OUTPUT_FOLDER;
-    // The user's record changes between two images, as the options panel may change it.
-    FHost.OnEvents = [&](int) {
-        EXPECT_EQ(FSettings.OUTPUT_FOLDER, folder) << "the run's folder never reaches the record";
-        FSettings.OUTPUT_FORMAT = QStringLiteral("BMP");
-        FSettings.LARGE_WIDTH = 100;
-    };
     RunOnce(RunFit | RunScreenSaver);
-    EXPECT_EQ(
-        QDir(FHost.SaverFolder).entryList({QStringLiteral("Large_*.jpg")}, QDir::Files).size(), 9);
-    for (const QString& name : QDir(FHost.SaverFolder).entryList(QDir::Files))
-        EXPECT_EQ(QImageReader(FHost.SaverFolder + name).size(), QSize(600, 450))
-            << name.toStdString();
+    EXPECT_EQ(QDir(FSaverFolder).entryList({QStringLiteral("Large_*.jpg")}, QDir::Files).size(), 9);
+    for (const QString& name : QDir(FSaverFolder).entryList(QDir::Files))
+        EXPECT_EQ(QImageReader(FSaverFolder + name).size(), QSize(600, 450)) << name.toStdString();
     EXPECT_EQ(FSettings.OUTPUT_FOLDER, folder);
+    EXPECT_EQ(FSettings.OUTPUT_FORMAT, QStringLiteral("PNG"));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Resized Images")));
 }
 
@@ -725,30 +722,19 @@ TEST_F(ImageRunTest, EveryImageIsWrittenFromItsOwnFileWhileTheNextLoadsAhead) {
     // an image loaded ahead and used for the wrong entry shows in the output sizes.
     const QList<QSize> sizes{{2600, 1300}, {300, 200},  {1200, 1600},
                              {640, 480},   {2000, 500}, {800, 800}};
-    FHost.Entries.clear();
+    FEntries.clear();
     for (int i = 0; i < sizes.size(); ++i) {
         const QString path = FBox.File(QStringLiteral("a%1.jpg").arg(i));
         QImageWriter writer(path, "jpeg");
         writer.setProgressiveScanWrite(i == 2);
         ASSERT_TRUE(writer.write(MakeImage(sizes[i].width(), sizes[i].height())));
-        FHost.Entries << path;
+        FEntries << path;
     }
-    const QString late = FBox.WriteImage(QStringLiteral("late.jpg"), 400, 100);
-    // After the first image the entry being loaded ahead is taken out and another put first;
-    // after the next, the two entries after the first change places while both load.
-    FHost.OnEvents = [&](int processed) {
-        if (processed == 1) {
-            FHost.Entries.removeFirst();
-            FHost.Entries.prepend(late);
-        }
-        if (processed == 2)
-            FHost.Entries.swapItemsAt(1, 2);
-    };
     RunOnce(RunFit);
-    EXPECT_TRUE(FHost.Report.isEmpty()) << FHost.Report.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(FReported.isEmpty()) << FReported.join(QLatin1Char(' ')).toStdString();
 
-    QList<QPair<QString, QSize>> expected{{QStringLiteral("late"), QSize(400, 100)}};
-    for (int i : {0, 2, 3, 4, 5})
+    QList<QPair<QString, QSize>> expected;
+    for (int i = 0; i < sizes.size(); ++i)
         expected.append({QStringLiteral("a%1").arg(i), sizes[i]});
     auto fit = [](const QSize& size, int width, int height) {
         return FitToBox(size.width(), size.height(), width, height);
@@ -765,59 +751,24 @@ TEST_F(ImageRunTest, EveryImageIsWrittenFromItsOwnFileWhileTheNextLoadsAhead) {
                   fit(fit(large, 350, 325), 100, 95))
             << name.toStdString();
     }
-    EXPECT_EQ(Written(QStringLiteral("Large")), 6) << "the entry taken out is not processed";
+    EXPECT_EQ(Written(QStringLiteral("Large")), 6);
 }
 
-TEST_F(ImageRunTest, AnImageLoadedAheadIsUsedOnlyWithTheOptionsItWasLoadedWith) {
-    FSettings.RQ_HIGH = true;
-    FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
-    FSettings.PROCESS_MEDIUM = FSettings.PROCESS_THUMB = false;
-    FHost.Entries = {FBox.File(QStringLiteral("first.jpg")), FBox.File(QStringLiteral("next.jpg"))};
-    ASSERT_TRUE(MakePhoto(3000, 2000, 1).save(FHost.Entries[0], "JPEG", 92));
-    ASSERT_TRUE(MakePhoto(3000, 2000, 2).save(FHost.Entries[1], "JPEG", 92));
-    const QString large = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/");
-    const auto alone = [&](bool reduced) {
-        TMagickImage source;
-        TImageThread job(RunFit, FSettings, &source, nullptr);
-        job.ReducedDecoding = reduced;
-        job.ProcessImage(FHost.Entries[1]);
-        return QImage(large + QStringLiteral("Large_next.png"));
-    };
-    const QImage whole = alone(false);
-    ASSERT_FALSE(whole.isNull());
-    ASSERT_NE(alone(true), whole) << "a reduced decode must show in the output";
-    QFile::remove(large + QStringLiteral("Large_next.png"));
-
-    // While the first is written the next loads reduced; then the options change.
-    FHost.OnEvents = [&](int processed) {
-        if (processed == 1)
-            FJob->ReducedDecoding = false;
-    };
-    RunOnce(RunFit);
-    EXPECT_TRUE(FHost.Report.isEmpty());
-    EXPECT_TRUE(QImage(large + QStringLiteral("Large_next.png")) == whole);
-}
-
-TEST_F(ImageRunTest, TheErrorOfADroppedLoadIsReportedForNoOtherImage) {
+TEST_F(ImageRunTest, TheErrorOfALoadDroppedByStopIsReportedForNoImage) {
     // A PNG whose header tells its size, so that it is loaded ahead, cut in its pixel data.
     const QString whole = FBox.File(QStringLiteral("whole.png"));
     ASSERT_TRUE(MakePhoto(90, 60).save(whole, "PNG"));
     QByteArray cut = ZVTest::ReadAll(whole);
     cut.truncate(cut.size() / 2);
-    FHost.Entries = {FBox.WriteImage(QStringLiteral("a.png"), 160, 120),
-                     FBox.WriteText(QStringLiteral("broken1.png"), cut),
-                     FBox.WriteImage(QStringLiteral("c.png"), 160, 120),
-                     FBox.WriteText(QStringLiteral("broken2.png"), cut),
-                     FBox.WriteImage(QStringLiteral("e.png"), 160, 120)};
-    const QStringList paths = FHost.Entries;
-    // The user takes the first broken file out while it is loaded ahead.
-    FHost.OnEvents = [&](int processed) {
-        if (processed == 1)
-            FHost.Entries.removeOne(paths[1]);
-    };
+    FEntries = {FBox.WriteImage(QStringLiteral("a.png"), 160, 120),
+                FBox.WriteText(QStringLiteral("broken1.png"), cut),
+                FBox.WriteImage(QStringLiteral("c.png"), 160, 120)};
+    // Stop comes while the broken file is prepared ahead.
+    FStopAfter = 1;
     const TRunResult result = RunOnce(RunFit);
-    EXPECT_EQ(FailedPaths(result.Failures), QStringList{paths[3]});
-    EXPECT_EQ(Written(QStringLiteral("Large")), 3);
+    EXPECT_TRUE(result.Failures.isEmpty());
+    EXPECT_EQ(FEntries.size(), 2);
+    EXPECT_EQ(Written(QStringLiteral("Large")), 1);
 }
 
 TEST_F(ImageRunTest, TheReportSaysWhyInWordsAUserUnderstands) {
@@ -852,7 +803,7 @@ TEST_F(ImageRunTest, TheReportSaysWhyInWordsAUserUnderstands) {
     // A folder no one can make: a file stands in its place.
     FSettings.OUTPUT_FOLDER = FBox.WriteText(QStringLiteral("taken"), "a file") + QLatin1Char('/');
     // A pipe among the images is reported, not waited on.
-    FHost.Entries = FPaths.mid(0, 3) << pipe;
+    FEntries = FPaths.mid(0, 3) << pipe;
     const TRunResult result = RunOnce(RunFit);
     EXPECT_EQ(result.Written, 0);
     ASSERT_EQ(result.Failures.size(), 4);
@@ -861,6 +812,63 @@ TEST_F(ImageRunTest, TheReportSaysWhyInWordsAUserUnderstands) {
     EXPECT_EQ(result.Failures[2].Reason,
               QStringLiteral("The file is not a picture this program can read."));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A JPEG written by the toolkit whose frame header claims another size.
+QString JpegClaiming(const TSandBox& box, const QString& name, const QSize& claim) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, "jpeg").write(MakeImage(64, 48)));
+    QByteArray bytes = buffer.data();
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    EXPECT_GT(frame, 0);
+    bytes[frame + 5] = static_cast<char>(claim.height() >> 8);
+    bytes[frame + 6] = static_cast<char>(claim.height() & 0xFF);
+    bytes[frame + 7] = static_cast<char>(claim.width() >> 8);
+    bytes[frame + 8] = static_cast<char>(claim.width() & 0xFF);
+    return box.WriteText(name, bytes);
+}
+
+// The image library's width limit for as long as it lives.
+class TWidthLimit {
+public:
+    explicit TWidthLimit(MagickSizeType limit) { Set(limit); }
+    ~TWidthLimit() { Set(16384); }
+    TWidthLimit(const TWidthLimit&) = delete;
+    TWidthLimit& operator=(const TWidthLimit&) = delete;
+
+private:
+    static void Set(MagickSizeType limit) {
+        void* library = dlopen(ImageMagickAPI::DefaultLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr);
+        auto set = reinterpret_cast<decltype(&::SetMagickResourceLimit)>(
+            dlsym(library, "SetMagickResourceLimit"));
+        ASSERT_NE(set, nullptr);
+        set(WidthResource, limit);
+        dlclose(library);
+    }
+};
+
+TEST_F(ImageRunTest, TheReportCarriesWhatTheFilesHeaderAndTheLibrarySaid) {
+    const QString huge = JpegClaiming(FBox, QStringLiteral("huge.jpg"), QSize(65000, 65000));
+    // Read at 400 wide, then enlarged into the 600 wide Large box past the library's limit.
+    const QString small = FBox.WriteImage(QStringLiteral("small.png"), 400, 300);
+    FEntries = {huge, small};
+    TRunResult result;
+    {
+        const TWidthLimit limit(500);
+        result = RunOnce(RunFit);
+    }
+    ASSERT_EQ(FailedPaths(result.Failures), (QStringList{huge, small}));
+    EXPECT_EQ(result.Failures[0].Reason,
+              QStringLiteral(
+                  "The file is not a picture this program can read (too large: 65000 x 65000)."));
+    const QString resize = result.Failures[1].Reason;
+    EXPECT_TRUE(resize.startsWith(QStringLiteral("The picture could not be processed (")))
+        << resize.toStdString();
+    EXPECT_TRUE(resize.contains(QStringLiteral("limit"), Qt::CaseInsensitive))
+        << resize.toStdString();
+    EXPECT_EQ(result.Written, 0);
 }
 
 TEST_F(ImageRunTest, AFullDiskLeavesNoBrokenFileAndReportsWhatWasNotWritten) {
@@ -874,10 +882,10 @@ TEST_F(ImageRunTest, AFullDiskLeavesNoBrokenFileAndReportsWhatWasNotWritten) {
         qScopeGuard([&] { std::system(("umount " + QFile::encodeName(disk)).constData()); });
     FSettings.OUTPUT_FOLDER = disk + QLatin1Char('/');
     FSettings.OUTPUT_FORMAT = QStringLiteral("BMP");
-    FHost.Entries.clear();
+    FEntries.clear();
     for (int i = 0; i < 6; ++i) {
-        FHost.Entries << FBox.File(QStringLiteral("big%1.png").arg(i));
-        ASSERT_TRUE(MakePhoto(800, 600, static_cast<quint32>(i)).save(FHost.Entries.last()));
+        FEntries << FBox.File(QStringLiteral("big%1.png").arg(i));
+        ASSERT_TRUE(MakePhoto(800, 600, static_cast<quint32>(i)).save(FEntries.last()));
     }
     const TRunResult result = RunOnce(RunFit);
 
@@ -905,17 +913,20 @@ TEST_F(ImageRunTest, AFullDiskLeavesNoBrokenFileAndReportsWhatWasNotWritten) {
         EXPECT_EQ(failure.Reason, QStringLiteral("The disk is full."));
 }
 
-TEST_F(ImageRunTest, WithoutTheLibraryTheRunEndsIdleWithTheListIntact) {
+TEST_F(ImageRunTest, WithoutTheLibraryNoRunStartsAndTheListStaysIntact) {
     SetMagickLibraryLoaded(false);
+    const auto restore = qScopeGuard([] { SetMagickLibraryLoaded(true); });
+    TRunJob job(RunFit, FSettings, FEntries, nullptr);
     try {
-        RunOnce(RunFit);
+        job.Start();
         ADD_FAILURE() << "a run started without the image library";
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("ImageMagick library not loaded"));
     }
-    SetMagickLibraryLoaded(true);
-    EXPECT_EQ(FHost.Entries, FPaths);
-    EXPECT_EQ(FHost.Events, (QStringList{"enter 10", "leave"}));
+    const TRunResult result = RunOnce(RunFit);
+    EXPECT_EQ(result.Error, QStringLiteral("ImageMagick library not loaded"));
+    EXPECT_EQ(FEntries, FPaths);
+    EXPECT_TRUE(FProgress.isEmpty());
 }
 
 } // namespace

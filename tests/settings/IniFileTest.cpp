@@ -227,4 +227,76 @@ TEST(IniFile, SaveKeepsTheFilePermissions) {
     EXPECT_EQ(ReadAll(path), QByteArray("[Options]\nA=2\n"));
 }
 
+// A large file is read once: the work of reading every key and adding keys grows with the
+// file, not with the file times the number of keys.
+TEST(IniFile, ALargeFileIsReadInLinearWork) {
+    TSandBox box;
+    const auto work = [&](int keys) {
+        QByteArray text = "; big\n[Other]\nX=1\n\n[Options]\n";
+        for (int i = 0; i < keys; ++i)
+            text += "KEY_" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        text += "\n[Last]\nY=2\n";
+        const QString path = box.WriteText(QStringLiteral("big%1.ini").arg(keys), text);
+        TIniFile ini(path);
+        for (int i = 0; i < keys; ++i) {
+            const QString key = QStringLiteral("key_%1").arg(i);
+            EXPECT_TRUE(ini.ValueExists(QStringLiteral("OPTIONS"), key));
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), key, -1), i);
+        }
+        for (int i = 0; i < keys; ++i)
+            ini.WriteInteger(QStringLiteral("Photos"), QStringLiteral("NEW_%1").arg(i), i);
+        for (int i = 0; i < keys; ++i)
+            ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("KEY_%1").arg(i), -i);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Photos"), QStringLiteral("NEW_7"), -1), 7);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("KEY_7"), 0), -7);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Last"), QStringLiteral("Y"), 0), 2);
+        return ini.LinesParsed();
+    };
+    const qint64 once = work(2000);
+    const qint64 twice = work(4000);
+    EXPECT_LE(twice, 2 * once + 100)
+        << once << " lines parsed for 2000 keys, " << twice << " for 4000";
+}
+
+// What the index answers is what a pass over the lines would: the first of a section given
+// twice, the first of a key given twice, names in any case, keys added after the last one.
+TEST(IniFile, TheIndexAnswersAsTheFileReads) {
+    TSandBox box;
+    const QString path = box.WriteText(QStringLiteral("twice.ini"), "A=before\n"
+                                                                    "[One]\n"
+                                                                    "K=first\n"
+                                                                    "k=second\n"
+                                                                    "\n"
+                                                                    "[Two]\n"
+                                                                    "Z=1\n"
+                                                                    "[one]\n"
+                                                                    "K=third\n"
+                                                                    "L=4\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ONE"), QStringLiteral("k"), {}),
+              QStringLiteral("first"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("One"), QStringLiteral("L")));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("one")), QStringList{QStringLiteral("K")});
+    ini.WriteString(QStringLiteral("one"), QStringLiteral("NEW"), QStringLiteral("n"));
+    ini.WriteString(QStringLiteral("One"), QStringLiteral("k"), QStringLiteral("changed"));
+    ini.WriteString(QStringLiteral("Three"), QStringLiteral("T"), QStringLiteral("3"));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(path), QByteArray("A=before\n"
+                                        "[One]\n"
+                                        "K=changed\n"
+                                        "k=second\n"
+                                        "NEW=n\n"
+                                        "\n"
+                                        "[Two]\n"
+                                        "Z=1\n"
+                                        "[one]\n"
+                                        "K=third\n"
+                                        "L=4\n"
+                                        "\n"
+                                        "[Three]\n"
+                                        "T=3\n"));
+    EXPECT_EQ(TIniFile(path).ReadString(QStringLiteral("three"), QStringLiteral("t"), {}),
+              QStringLiteral("3"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The launcher as a file manager runs it, against the program it finds or starts.
 
 #include "ShellTestSupport.h"
+#include "platform/FileListChannel.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 #include <sys/socket.h>
 
 namespace {
@@ -27,6 +30,11 @@ QProcessEnvironment LauncherEnvironment(const THomeSandBox& home) {
         if (qEnvironmentVariableIsSet(name))
             environment.insert(QLatin1String(name), qEnvironmentVariable(name));
     return environment;
+}
+
+QByteArray ReadAll(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct TRun {
@@ -116,6 +124,52 @@ TEST(ShellLauncher, StartsTheProgramOfTheAppPathAndItsPathsArrive) {
         ::kill(program, SIGTERM);
     EXPECT_TRUE(waiting->waitForFinished(20000));
     EXPECT_EQ(waiting->exitCode(), 1) << "the program ended before it answered";
+}
+
+// Many file-manager calls at once against one window: every path arrives, and no launcher
+// takes the full queue for a missing program.
+TEST(ShellLauncher, TwoHundredSendersAtOnceAllLandInTheOneWindow) {
+    THomeSandBox home;
+    QStringList received;
+    TFileListServer window([&](const QByteArray& text) {
+        received += ParseFileListText(text);
+        return true;
+    });
+    ASSERT_TRUE(window.Listen(home.Runtime() + QStringLiteral("/TZVMainForm")));
+
+    constexpr int Senders = 200;
+    QStringList expected;
+    QObject owner;
+    std::vector<QProcess*> launchers;
+    for (int i = 0; i < Senders; ++i) {
+        QStringList paths;
+        for (const char* name : {"a", "b", "c"})
+            paths << QStringLiteral("/photos/%1/%2.jpg").arg(i).arg(QLatin1String(name));
+        expected += paths;
+        auto* launcher = new QProcess(&owner);
+        launcher->setProcessEnvironment(LauncherEnvironment(home));
+        launcher->setStandardInputFile(QProcess::nullDevice());
+        launcher->setStandardOutputFile(QProcess::nullDevice());
+        launcher->setStandardErrorFile(home.Box().File(QStringLiteral("launcher%1.err").arg(i)));
+        launcher->start(QStringLiteral(ZV_PROGRAM_DIR "/zv_shell"), paths);
+        launchers.push_back(launcher);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(launchers.begin(), launchers.end(), [](const QProcess* launcher) {
+                return launcher->state() == QProcess::NotRunning;
+            });
+        },
+        240000));
+    for (int i = 0; i < Senders; ++i)
+        EXPECT_EQ(launchers[i]->exitCode(), 0)
+            << ReadAll(home.Box().File(QStringLiteral("launcher%1.err").arg(i))).constData();
+    QStringList missing;
+    for (const QString& path : expected)
+        if (!received.contains(path))
+            missing << path;
+    EXPECT_TRUE(missing.isEmpty()) << "lost: " << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(received.size(), expected.size()) << "every path arrives once";
 }
 
 } // namespace

@@ -111,6 +111,93 @@ TEST(ShellRegistration, AnActionListThatCannotBeReadIsLeftAlone) {
     EXPECT_EQ(ReadAll(ThunarActionsPath()), broken);
 }
 
+QFile::Permissions Private() {
+    return QFile::ReadOwner | QFile::WriteOwner;
+}
+
+// The mode bits alone, without what the current user may do.
+QFile::Permissions ModeOf(const QString& path) {
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// uca.xml as the user keeps it: only our own action is ever touched, the file keeps its mode,
+// and a file we cannot parse is left byte for byte.
+TEST(ShellRegistration, OnlyOurActionInTheUsersListIsEdited) {
+    const QByteArray first = "  <action><name>First</name><unique-id>u-1</unique-id>"
+                             "<command>one %f</command></action>\n";
+    const QByteArray next = "  <action><name>Next</name><unique-id>u-2</unique-id>"
+                            "<command>two %f</command></action>\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n";
+    struct TCase {
+        const char* Name;
+        QByteArray OldOurs; // an earlier entry of ours between the user's two
+        bool Parses;
+    };
+    const TCase cases[] = {
+        {"an earlier entry laid out otherwise",
+         "  <action>\n    <name>Send to Zoravel</name>\n    <unique-id> "
+         "zoravel-send-to-zoravel </unique-id>\n    <command>/old/zv_shell %F</command>\n"
+         "  </action>\n",
+         true},
+        {"a broken earlier entry", "  <action><unique-id>zoravel-send-to-zoravel</unique-id>\n",
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THomeSandBox home;
+        const QByteArray original = head + first + c.OldOurs + next + "</actions>\n";
+        home.Box().WriteText(QStringLiteral("home/.config/Thunar/uca.xml"), original);
+        ASSERT_TRUE(QFile::setPermissions(ThunarActionsPath(), Private()));
+
+        EXPECT_EQ(WriteFileManagerEntries(Launcher()), c.Parses);
+        const QByteArray merged = ReadAll(ThunarActionsPath());
+        EXPECT_EQ(ModeOf(ThunarActionsPath()), Private()) << "stays private";
+        if (!c.Parses) {
+            EXPECT_EQ(merged, original) << "a file we cannot parse is left alone";
+            EXPECT_FALSE(RemoveFileManagerEntries(Launcher()));
+            EXPECT_EQ(ReadAll(ThunarActionsPath()), original);
+            continue;
+        }
+        EXPECT_EQ(merged, head + first + next + ThunarAction(Launcher()) + "</actions>\n");
+
+        EXPECT_TRUE(RemoveFileManagerEntries(Launcher()));
+        EXPECT_EQ(ReadAll(ThunarActionsPath()), head + first + next + "</actions>\n")
+            << "the user's actions stay, and so does their file";
+        EXPECT_EQ(ModeOf(ThunarActionsPath()), Private());
+    }
+}
+
+// Entries of ours that the user edited are kept beside them as ".bak" before they are
+// replaced or removed; untouched ones leave no copy.
+TEST(ShellRegistration, AnEntryTheUserChangedIsKeptAsACopy) {
+    THomeSandBox home;
+    QString error;
+    ASSERT_TRUE(RegisterShellExtension(QStringLiteral(ZV_PROGRAM_DIR), &error))
+        << qPrintable(error);
+    const QByteArray mine = "[Nemo Action]\nName=My own send\nExec=/my/tool %F\n";
+    const QByteArray myEntry = "[Desktop Entry]\nType=Application\nName=My Zoravel\n";
+    home.Box().WriteText(QStringLiteral("home/.local/share/nemo/actions/zoravel-send.nemo_action"),
+                         mine);
+    home.Box().WriteText(QStringLiteral("home/.local/share/applications/zoravel.desktop"), myEntry);
+
+    ASSERT_TRUE(RegisterShellExtension(QStringLiteral(ZV_PROGRAM_DIR), &error))
+        << qPrintable(error);
+    EXPECT_EQ(ReadAll(NemoActionPath() + QStringLiteral(".bak")), mine);
+    EXPECT_EQ(ReadAll(DesktopEntryPath() + QStringLiteral(".bak")), myEntry);
+    EXPECT_NE(ReadAll(NemoActionPath()), mine);
+    EXPECT_FALSE(QFileInfo::exists(NautilusScriptPath() + QStringLiteral(".bak")));
+
+    // Changed again, then unregistered: the user's text survives the removal.
+    const QByteArray again = mine + "Comment=again\n";
+    home.Box().WriteText(QStringLiteral("home/.local/share/nemo/actions/zoravel-send.nemo_action"),
+                         again);
+    ASSERT_TRUE(UnregisterShellExtension(QStringLiteral(ZV_PROGRAM_DIR), &error))
+        << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(NemoActionPath()));
+    EXPECT_EQ(ReadAll(NemoActionPath() + QStringLiteral(".bak")), again);
+    EXPECT_EQ(ReadAll(DesktopEntryPath() + QStringLiteral(".bak")), myEntry);
+}
+
 TEST(ShellRegistration, DesktopEntryValidatesAndIconsComeInTheirSizes) {
     THomeSandBox home;
     QString error;

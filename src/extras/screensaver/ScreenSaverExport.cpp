@@ -46,10 +46,9 @@ QString TScreenSaverExport::ConfigFile() const {
     return FHomeFolder + QStringLiteral(".xscreensaver");
 }
 
-void TScreenSaverExport::Execute(const std::function<void()>& run) {
+void TScreenSaverExport::Execute(const std::function<void(const std::function<void()>& after)>& run) {
     DeleteFilesInFolder(Folder(), QStringLiteral("*.jp*g"));
-    run();
-    AfterRun();
+    run([this] { AfterRun(); });
 }
 
 namespace {

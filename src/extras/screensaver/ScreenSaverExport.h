@@ -36,7 +36,8 @@ public:
     QString ConfigFile() const;
 
     // The whole export; `run` processes the list in screen saver mode.
-    void Execute(const std::function<void()>& run);
+    // `run` starts the run and calls what it is given once the run is over.
+    void Execute(const std::function<void(const std::function<void()>& after)>& run);
     // What follows the run: the preview question or the install.
     void AfterRun();
 

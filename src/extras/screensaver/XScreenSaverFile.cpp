@@ -69,11 +69,13 @@ QList<TResource> Resources(const TLines& lines) {
     return resources;
 }
 
+// A key the file gives twice takes its last value, as xscreensaver reads it.
 std::optional<TResource> FindResource(const TLines& lines, const QByteArray& key) {
+    std::optional<TResource> found;
     for (const TResource& resource : Resources(lines))
         if (resource.Key == key)
-            return resource;
-    return std::nullopt;
+            found = resource;
+    return found;
 }
 
 // The value as written: the text after the colon and the lines it goes on in, without the

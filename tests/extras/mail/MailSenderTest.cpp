@@ -136,6 +136,7 @@ TEST_F(MailSenderTest, TenImagesGiveTenAttachmentsInProcessingOrder) {
     auto form = MakeMailingForm(photos);
     ASSERT_TRUE(form->Action(TActionId::EmailImages)->isEnabled());
     form->Action(TActionId::EmailImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
 
     QStringList expected;
     for (const QString& photo : photos)
@@ -156,6 +157,7 @@ TEST_F(MailSenderTest, ARunThatProcessedNothingStillOpensAMessageWithTheSubjectA
     WriteStartSettings();
     auto form = MakeMailingForm(sources);
     form->Action(TActionId::EmailImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
 
     const TMail mail = Mail();
     ASSERT_TRUE(mail.Seen);
@@ -174,6 +176,7 @@ TEST_F(MailSenderTest, TheEmailSizeIsWrittenAndAttachedEvenWhenItIsOff) {
     });
     auto form = MakeMailingForm(photos);
     form->Action(TActionId::EmailImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
 
     const QStringList thumbs{OutputOf(photos[0], SizeThumbnail),
                              OutputOf(photos[1], SizeThumbnail)};
@@ -221,6 +224,7 @@ TEST_F(MailSenderTest, AFailedHandOverIsShownWithItsNumberAndTheOutputsRemain) {
             FResults << MailProcessedImages(prompts, FClient, subject, files);
         });
         form->Action(TActionId::EmailImages)->trigger();
+        EXPECT_TRUE(WaitForRunEnd(*form));
 
         EXPECT_EQ(FResults, QList<int>{c.Shown});
         ASSERT_EQ(prompts.Calls().size(), 1);
@@ -260,6 +264,7 @@ TEST_F(MailSenderTest, ClosingTheWindowWhileTheMailClientIsOpenClosesItAfterward
         visibleDuringMail = form->isVisible();
     });
     form->Action(TActionId::EmailImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
 
     EXPECT_TRUE(refused);
     EXPECT_TRUE(visibleDuringMail);

@@ -61,7 +61,7 @@ protected:
                                                    const QStringList& photos = {}) {
         auto form = MakeForm(prompts, photos.isEmpty() ? WritePhotos(1) : photos);
         FExport = std::make_unique<TScreenSaverExport>(prompts, FSystem, Program(), Home());
-        form->SetScreenSaver([this](const std::function<void()>& run) { FExport->Execute(run); });
+        form->SetScreenSaver([this](const TZVMainForm::TRunStarter& run) { FExport->Execute(run); });
         form->SetReportPresenter([](const TFailures&) {});
         return form;
     }
@@ -84,6 +84,7 @@ TEST_F(ScreenSaverExportTest, OldPicturesGoAndTheListIsWrittenAsJpegsWhateverThe
     auto form = MakeExportingForm(prompts, WritePhotos(2));
     ASSERT_TRUE(form->Action(TActionId::ScreenSaverImages)->isEnabled());
     form->Action(TActionId::ScreenSaverImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
 
     EXPECT_EQ(QDir(SaverFolder()).entryList(QDir::Files, QDir::Name),
               QStringList({"Large_photo01.jpg", "Large_photo02.jpg", "c.png", "zvsaver.scr"}));
@@ -123,6 +124,7 @@ TEST_F(ScreenSaverExportTest, OurSaverCurrentGivesTheQuestionAndYesShowsIt) {
         FSystem = TRecordingSystem();
         auto form = MakeExportingForm(prompts);
         form->Action(TActionId::ScreenSaverImages)->trigger();
+        EXPECT_TRUE(WaitForRunEnd(*form));
 
         ASSERT_EQ(prompts.Calls().size(), 1);
         const TMessageRequest& asked = prompts.Calls()[0].MessageRequest;
@@ -162,6 +164,7 @@ TEST_F(ScreenSaverExportTest, AnotherSaverOrNoFileGivesTheInstallKeepingTheUsers
         FSystem = TRecordingSystem();
         auto form = MakeExportingForm(prompts);
         form->Action(TActionId::ScreenSaverImages)->trigger();
+        EXPECT_TRUE(WaitForRunEnd(*form));
 
         EXPECT_TRUE(prompts.Calls().isEmpty());
         EXPECT_EQ(FSystem.SettingsOpened, 1);
@@ -188,6 +191,7 @@ TEST_F(ScreenSaverExportTest, WithoutAScreenSaverServiceTheUserIsToldWhereThePic
     prompts.AnswerMessage(pbOk);
     auto form = MakeExportingForm(prompts);
     form->Action(TActionId::ScreenSaverImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
 
     ASSERT_EQ(prompts.Calls().size(), 1);
     const TMessageRequest& told = prompts.Calls()[0].MessageRequest;
@@ -230,6 +234,7 @@ TEST_F(ScreenSaverExportTest, ASettingsFileThatCannotBeReadOrWrittenIsReportedAn
         FSystem = TRecordingSystem();
         auto form = MakeExportingForm(prompts);
         form->Action(TActionId::ScreenSaverImages)->trigger();
+        EXPECT_TRUE(WaitForRunEnd(*form));
 
         ASSERT_EQ(prompts.Calls().size(), 1);
         EXPECT_EQ(prompts.Calls()[0].MessageRequest.Text, c.Message);
@@ -257,6 +262,7 @@ TEST_F(ScreenSaverExportTest, ASaverFolderTheUserMayNotWriteSendsThePicturesToTh
     prompts.AnswerMessage(pbOk);
     auto form = MakeExportingForm(prompts);
     form->Action(TActionId::ScreenSaverImages)->trigger();
+    EXPECT_TRUE(WaitForRunEnd(*form));
     QFile::setPermissions(SaverFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_DATA_HOME", old);
 

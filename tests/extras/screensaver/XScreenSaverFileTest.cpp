@@ -172,6 +172,23 @@ TEST(XScreenSaverFileTest, InstallingAgainLeavesOneEntryOfOurs) {
     EXPECT_EQ(twice, WithOwnScreenSaver(UserFile, command));
 }
 
+// A key given twice takes its last value when xscreensaver reads the file: ours goes there.
+TEST(XScreenSaverFileTest, WithTwoProgramsListsOursGoesIntoTheOneThatIsRead) {
+    const QByteArray earlier = "programs:\t\\\n\t\t\t\tmaze -root\t\\n\\\n\t\t\t\txflame -root\n";
+    const QByteArray later = "programs:\t\\\n\t\t\t\tdeco -root\t\\n\\\n\t\t\t\tbubbles -root\n";
+    const QByteArray file = "mode:\t\trandom\n" + earlier + "selected:\t3\n" + later;
+    EXPECT_EQ(SaverPrograms(file).size(), 2);
+    EXPECT_EQ(SaverPrograms(file).first().Command, QStringLiteral("deco -root"));
+
+    const QByteArray installed = WithOwnScreenSaver(file, QStringLiteral("/z/zvsaver.scr"));
+    EXPECT_TRUE(installed.startsWith("mode:\t\tone\n" + earlier)) << installed.constData();
+    const QList<TSaverProgram> programs = SaverPrograms(installed);
+    ASSERT_EQ(programs.size(), 3);
+    EXPECT_EQ(programs[0].Command, QStringLiteral("/z/zvsaver.scr"));
+    EXPECT_EQ(programs[1].Command, QStringLiteral("deco -root"));
+    EXPECT_EQ(CurrentScreenSaver(installed), QStringLiteral("/z/zvsaver.scr"));
+}
+
 TEST(XScreenSaverFileTest, AFirstProgramOnTheKeysLineStaysSecond) {
     const QByteArray file = "programs: maze -root \\n\\\n\txflame -root\n";
     const QByteArray installed = WithOwnScreenSaver(file, QStringLiteral("/z/zvsaver.scr"));

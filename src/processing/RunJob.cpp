@@ -1,0 +1,70 @@
+#include "processing/RunJob.h"
+
+#include "engine/MagickImage.h"
+#include "platform/Exceptions.h"
+
+#include <QMetaType>
+
+#include <exception>
+
+class TRunJob::TObserver : public TRunObserver {
+public:
+    explicit TObserver(TRunJob& job)
+        : FJob(job) {}
+    bool StopRequested() const override { return FJob.FStop; }
+    void ImageDone(int index, const TFailure* failure) override {
+        emit FJob.ImageDone(index, ++FProcessed, FJob.Total(), failure ? *failure : TFailure{});
+    }
+
+private:
+    TRunJob& FJob;
+    int FProcessed = 0;
+};
+
+TRunJob::TRunJob(quint8 flags, const TSettings& settings, QStringList paths,
+                 std::unique_ptr<TMagickImage> watermark, QObject* parent)
+    : QObject(parent)
+    , FWatermark(std::move(watermark))
+    , FJob(flags, settings, nullptr, FWatermark.get())
+    , FPaths(std::move(paths)) {
+    qRegisterMetaType<TFailure>();
+    qRegisterMetaType<TRunResult>();
+}
+
+TRunJob::~TRunJob() {
+    RequestStop();
+    Wait();
+}
+
+void TRunJob::SetScreenSaverFolder(const QString& folder) {
+    FJob.SetScreenSaverFolder(folder);
+}
+
+void TRunJob::Start() {
+    // Without the image library the caller hears of it now, not from another thread.
+    { TMagickImage probe; }
+    FThread = std::thread([this] { RunGuarded(); });
+}
+
+TRunResult TRunJob::Execute() {
+    return RunGuarded();
+}
+
+TRunResult TRunJob::RunGuarded() {
+    TRunResult result;
+    TObserver observer(*this);
+    try {
+        result = FJob.Run(FPaths, observer);
+    } catch (const EZVError& error) {
+        result.Error = error.Message();
+    } catch (const std::exception& error) {
+        result.Error = QString::fromLocal8Bit(error.what());
+    }
+    emit Finished(result);
+    return result;
+}
+
+void TRunJob::Wait() {
+    if (FThread.joinable())
+        FThread.join();
+}
