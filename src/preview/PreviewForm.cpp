@@ -401,9 +401,46 @@ void TPreviewForm::resizeEvent(QResizeEvent* event) {
     Refit();
 }
 
+QAction* TPreviewForm::ActionForKey(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* action : FActions)
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return action;
+    return nullptr;
+}
+
+bool TPreviewForm::OwnerHasShortcut(const QKeySequence& keys) const {
+    if (!parentWidget())
+        return false;
+    for (const QAction* action : parentWidget()->findChildren<QAction*>())
+        if (std::find(FActions.begin(), FActions.end(), action) == FActions.end() &&
+            action->shortcuts().contains(keys))
+            return true;
+    return false;
+}
+
+bool TPreviewForm::event(QEvent* event) {
+    // A tool window shares its owner's window shortcuts: the main window's Ctrl+P (Process)
+    // would run instead of Print. Such keys come here as key presses instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (ActionForKey(*key) && OwnerHasShortcut(QKeySequence(key->keyCombination()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 void TPreviewForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
+        return;
+    }
+    if (QAction* action = ActionForKey(*event)) {
+        UpdateActions();
+        if (action->isEnabled())
+            action->trigger();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -10,6 +10,8 @@
 
 struct TSettings;
 class QAction;
+class QKeyEvent;
+class QKeySequence;
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -83,7 +85,13 @@ private:
     // The window as large as the picture wants, up to most of the desktop, centred on it.
     void SizeToPicture();
 
+    // The action whose shortcut the key is; none for another key.
+    QAction* ActionForKey(const QKeyEvent& event) const;
+    // Whether one of the owner window's actions has the keys as a shortcut.
+    bool OwnerHasShortcut(const QKeySequence& keys) const;
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Escape closes the window, as it does a dialog.
     void keyPressEvent(QKeyEvent* event) override;

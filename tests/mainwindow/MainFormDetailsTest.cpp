@@ -268,6 +268,11 @@ TEST_F(MainFormDetailsTest, ThePreviewLeavesTheKeyboardWithTheList) {
     form->UpdateActions();
     form->Action(TActionId::ImagePreview)->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    // Ctrl+P there prints the picture (the print dialog, cancelled), it does not process.
+    FPrompts.AnswerPrinter(std::nullopt);
+    QTest::keyClick(preview.ImageBox(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(FPrompts.CallsOf(TPromptCall::SetUpPrinter).size(), 1u);
+    EXPECT_EQ(form->EntryCount(), 3);
 
     // Back in the list, a click on another entry shows it and leaves the keyboard there.
     form->activateWindow();
