@@ -40,7 +40,8 @@ struct TLook {
     TPalette Badge;
 };
 
-// Calm, nearly flat tints: the bands lift only a little off the ground.
+// Calm, nearly flat tints: the bands lift only a little off the ground. The accent bands are
+// deep enough that the white captions and their hot tints read at 4.5:1 or better.
 const TLook Blue{
     .Background = {232, 238, 246},
     .BodyFill = {250, 252, 255},
@@ -51,9 +52,9 @@ const TLook Blue{
     .SpecialHotText = {206, 228, 255},
     .NormalTop = {250, 252, 255},
     .NormalBottom = {226, 235, 247},
-    .AccentTop = {64, 138, 226},
-    .AccentBottom = {36, 104, 200},
-    .AccentEdge = {30, 88, 172},
+    .AccentTop = {46, 99, 163},
+    .AccentBottom = {26, 75, 144},
+    .AccentEdge = {22, 63, 124},
     .Badge = {{110, 182, 250}, {28, 98, 200}, {18, 62, 128}},
 };
 const TLook Olive{
@@ -66,9 +67,9 @@ const TLook Olive{
     .SpecialHotText = {236, 246, 196},
     .NormalTop = {252, 253, 246},
     .NormalBottom = {232, 236, 214},
-    .AccentTop = {138, 160, 74},
-    .AccentBottom = {108, 130, 52},
-    .AccentEdge = {88, 108, 40},
+    .AccentTop = {98, 114, 53},
+    .AccentBottom = {77, 92, 37},
+    .AccentEdge = {62, 77, 28},
     .Badge = {{198, 216, 112}, {112, 138, 36}, {70, 88, 20}},
 };
 const TLook Silver{
@@ -81,9 +82,9 @@ const TLook Silver{
     .SpecialHotText = {224, 234, 250},
     .NormalTop = {252, 252, 254},
     .NormalBottom = {232, 233, 238},
-    .AccentTop = {146, 152, 168},
-    .AccentBottom = {116, 122, 140},
-    .AccentEdge = {98, 104, 120},
+    .AccentTop = {99, 103, 114},
+    .AccentBottom = {79, 83, 95},
+    .AccentEdge = {67, 71, 82},
     .Badge = {{232, 236, 242}, {140, 150, 164}, {78, 88, 102}},
 };
 // The plain look's icon, on whatever the palette gives.

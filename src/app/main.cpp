@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
 
     TSettings settings;
     TFolderTreePrompts prompts;
+    prompts.SetSizeFile(SettingsFilePath());
     TMailClient mailClient;
     TScreenSaverSystem screenSaverSystem;
     TScreenSaverExport screenSaver(prompts, screenSaverSystem,

@@ -2,6 +2,7 @@
 
 #include "mainwindow/ThumbnailLoader.h"
 #include "mainwindow/SelectionDetails.h"
+#include "mainwindow/Thumbnail.h"
 #include "mainwindow/WaitCursor.h"
 
 #include <QHeaderView>
@@ -56,8 +57,13 @@ TImageListView::TImageListView(TPrompts& prompts, QWidget* parent)
         return picture.isNull() ? QVariant() : QVariant(picture);
     });
     FSelection = new QItemSelectionModel(&FItems, this);
-    FThumbnails = new TThumbnailLoader(QSize(FPictures.ThumbIL.Width(), FPictures.ThumbIL.Height()),
-                                       {}, this);
+    const QSize cell(FPictures.ThumbIL.Width(), FPictures.ThumbIL.Height());
+    FThumbnails = new TThumbnailLoader(
+        cell,
+        [cell, upright = FThumbnailsUpright](const QString& path) {
+            return RenderThumbnail(path, cell, TThumbnailDecode::Reduced, upright->load());
+        },
+        this);
     connect(FThumbnails, &TThumbnailLoader::Ready, this, &TImageListView::ThumbnailReady);
     connect(FSelection, &QItemSelectionModel::selectionChanged, this,
             &TImageListView::ListViewChange);
@@ -202,6 +208,7 @@ int TImageListView::EntryImageIndex(const TListEntry& entry, int row, int style,
     if (cell < 0)
         return DocumentPicture;
     FThumbnailRows.insert(cell, row);
+    FThumbnailsUpright->store(!FAutoOrient || FAutoOrient());
     FThumbnails->Request(GetEntryPath(entry), cell);
     return cell;
 }
@@ -339,7 +346,8 @@ void TImageListView::RotateSelected(TRotateDirection direction) {
     if (!Idle() || rows.size() != 1)
         return;
     QString rotated;
-    if (!RotateImageFile(GetEntryPath(FItems.Entry(rows.first())), direction, rotated))
+    if (!RotateImageFile(GetEntryPath(FItems.Entry(rows.first())), direction, rotated,
+                         !FAutoOrient || FAutoOrient()))
         return;
     // Busy while the entry goes, so the window does not follow the selection it loses.
     emit StopProcessingSet(false);

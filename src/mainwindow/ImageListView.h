@@ -9,6 +9,10 @@
 #include <QList>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
@@ -40,6 +44,9 @@ public:
     // The window's busy flag as the list sees it: while busy the list neither sorts, rotates
     // nor previews.
     void SetIdle(bool idle) { FIdle = idle; }
+    // Whether photos are shown and turned upright by their EXIF orientation (AUTO_ORIENT), read
+    // whenever a thumbnail is asked for or an entry rotated; on without one.
+    void SetAutoOrient(std::function<bool()> setting) { FAutoOrient = std::move(setting); }
     // The menu the list shows on a right click.
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
 
@@ -116,6 +123,10 @@ private:
     TEntryListModel FItems;
     TListPictures FPictures;
     TThumbnailLoader* FThumbnails = nullptr;
+    std::function<bool()> FAutoOrient;
+    // The setting as the thumbnail workers read it.
+    std::shared_ptr<std::atomic<bool>> FThumbnailsUpright =
+        std::make_shared<std::atomic<bool>>(true);
     // The row each awaited thumbnail cell was asked for at; rows only move up or get sorted
     // meanwhile, so the entry is found from there.
     QHash<int, int> FThumbnailRows;

@@ -21,7 +21,8 @@ QString RotatedCopyPath(const QString& path) {
     return path.left(split) + QStringLiteral("_rot") + path.mid(split);
 }
 
-bool RotateImageFile(const QString& path, TRotateDirection direction, QString& rotatedPath) {
+bool RotateImageFile(const QString& path, TRotateDirection direction, QString& rotatedPath,
+                     bool autoOrient) {
     try {
         const QString copy = RotatedCopyPath(path);
         if (!FolderWritable(QFileInfo(copy).path()))
@@ -30,8 +31,9 @@ bool RotateImageFile(const QString& path, TRotateDirection direction, QString& r
         image.LoadFromFile(path);
         if (image.GetEmpty() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
             return false;
-        // Turned from the picture as the list shows it, not as the camera stored it.
-        image.AutoOrient();
+        // Turned from the picture as the list shows it.
+        if (autoOrient)
+            image.AutoOrient();
         image.Rotate(direction == TRotateDirection::Left ? -90.0 : 90.0);
         if (image.GetEmpty())
             return false;

@@ -1,5 +1,7 @@
 #include "mainwindow/LinkLabel.h"
 
+#include "sidebar/Contrast.h"
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 
@@ -37,7 +39,10 @@ void TLinkLabel::Dress() {
     // The highlight stands for the active caption colour, its lighter shade for the end of
     // the caption's gradient.
     const QColor caption = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor colour = FHot ? caption.lighter(140) : caption;
+    // Readable on what it stands on, in light and dark schemes alike.
+    const QWidget* ground = parentWidget() ? parentWidget() : this;
+    const QColor background = ground->palette().color(QPalette::Active, ground->backgroundRole());
+    const QColor colour = ReadableColour(FHot ? caption.lighter(140) : caption, {background});
     if (palette().color(QPalette::WindowText) != colour) {
         QPalette p = palette();
         p.setColor(QPalette::WindowText, colour);

@@ -2,8 +2,9 @@
 
 #include <QLabel>
 
-// A label that acts as a link: hand cursor, the active caption colour, underlined and lighter
-// while the mouse is over it; a click emits Clicked.
+// A label that acts as a link: hand cursor, the active caption colour (moved where it would
+// not reach the least text contrast on its background), underlined and lighter while the
+// mouse is over it; a click emits Clicked.
 class TLinkLabel : public QLabel {
     Q_OBJECT
 

@@ -23,8 +23,10 @@ constexpr int LevelBarHeight = 10;
 const QColor GreenFill = QColor(0, 255, 0);
 const QColor RedFill = QColor(255, 0, 0);
 
+// The bar's own text colour, which reads on its bodies in every look and follows a change of
+// the look without the lines being made again.
 QColor TextColour() {
-    return QGuiApplication::palette().color(QPalette::ButtonText);
+    return QColor();
 }
 
 QColor FrameColour() {
@@ -150,6 +152,8 @@ void TSelectionDetails::ShowDetails(int row, bool clear) {
             // A phone's portrait is shown, measured and decoded as it is meant to be seen.
             int orientation = 0;
             const QSize stored = TMagickImage::JpegFileSize(path, nullptr, &orientation);
+            if (!settings.AUTO_ORIENT)
+                orientation = 0;
             fileSize = OrientedSize(stored, orientation);
             const QSize decode =
                 DetailsDecodeSize(fileSize, pictureWanted, previewShowing,
@@ -159,7 +163,8 @@ void TSelectionDetails::ShowDetails(int row, bool clear) {
             image.LoadFromFile(path);
             if (image.GetWidth() == 0 || image.GetHeight() == 0)
                 throw EInvalidGraphic(QStringLiteral("Invalide image format"));
-            image.AutoOrient();
+            if (settings.AUTO_ORIENT)
+                image.AutoOrient();
             if (!fileSize.isValid())
                 fileSize = QSize(image.GetWidth(), image.GetHeight());
             if (previewShowing) {

@@ -133,7 +133,8 @@ QRect ThumbnailRect(const QSize& picture, const QSize& cell) {
     return {left, top, static_cast<int>(drawnWidth), static_cast<int>(drawnHeight)};
 }
 
-QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode decode) {
+QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode decode,
+                       bool autoOrient) {
     if (cell.isEmpty())
         return {};
     // What the decode will hold is reserved first: thumbnails made at once share one budget.
@@ -148,6 +149,8 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
     if (decode == TThumbnailDecode::Reduced) {
         int orientation = 0;
         fileSize = TMagickImage::JpegFileSize(path, nullptr, &orientation);
+        if (!autoOrient)
+            orientation = 0;
         const QSize hint = ReducedHint(fileSize, orientation, cell);
         if (hint.isValid())
             image.SetDecodeSizeHint(hint);
@@ -156,7 +159,7 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
     if (image.GetEmpty() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return {};
     // Shown as it is meant to be seen: the library's reading of the orientation turns it.
-    const int orientation = image.Orientation();
+    const int orientation = autoOrient ? image.Orientation() : 0;
     const QSize decoded = OrientedSize(QSize(image.GetWidth(), image.GetHeight()), orientation);
     const QSize pictureSize = fileSize.isValid() ? OrientedSize(fileSize, orientation) : decoded;
 
@@ -171,7 +174,8 @@ QImage RenderThumbnail(const QString& path, const QSize& cell, TThumbnailDecode 
             const QSize stored = OrientedSize(kept, orientation);
             image.Resize(stored.width(), stored.height(), TMagickImage::ScaleMethod, 0, 1.0);
         }
-        image.AutoOrient();
+        if (autoOrient)
+            image.AutoOrient();
         if (image.GetEmpty())
             return {};
         // The bitmap has no alpha: transparent parts would come out black, not the cell's white.

@@ -57,10 +57,11 @@ qint64 ThumbnailDecodeBytes(const QString& path, const QSize& cell,
 QRect ThumbnailRect(const QSize& picture, const QSize& cell);
 
 // The thumbnail of a file: a white cell with the picture fitted and centred and a silver
-// frame; a photo stands as its EXIF orientation says. A null image when the file cannot be read as
-// a picture, or when decoding it would hold more than the whole thumbnail memory budget.
+// frame; a photo stands as its EXIF orientation says when `autoOrient` (AUTO_ORIENT) is on, as
+// stored otherwise. A null image when the file cannot be read as a picture, or when decoding it
+// would hold more than the whole thumbnail memory budget.
 QImage RenderThumbnail(const QString& path, const QSize& cell,
-                       TThumbnailDecode decode = TThumbnailDecode::Reduced);
+                       TThumbnailDecode decode = TThumbnailDecode::Reduced, bool autoOrient = true);
 
 // Adds the file's thumbnail to the list and returns the new cell's index; failureIndex when
 // the file gives no picture. Nothing is reported.

@@ -21,6 +21,7 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "sidebar/Contrast.h"
 #include "sidebar/ExBar.h"
 
 #include <QAbstractItemView>
@@ -243,6 +244,7 @@ void TZVMainForm::CreateMainPanel() {
 }
 
 void TZVMainForm::WireList() {
+    FListView->SetAutoOrient([this] { return FSettings.AUTO_ORIENT; });
     connect(FBusy, &TBusyFlag::Changed, FListView, &TImageListView::SetIdle);
     connect(FListView, &TImageListView::StopProcessingSet, this, &TZVMainForm::SetStopProcessing);
     connect(FListView, &TImageListView::AddFilesRequested, FAdder, &TImageAdder::AddFiles);
@@ -456,7 +458,7 @@ void TZVMainForm::CreateSideBar() {
     if (FSettings.PICTURE_TASK)
         AddPictureTasks();
     FDetailsGroup = FSideBar->Groups().Add(QStringLiteral("Details"), true);
-    ApplyTheme(DetectTheme());
+    ApplyTheme(SideBarTheme());
     FSideBar->EndUpdate();
     // A window not yet shown plays the opening when it first shows.
     if (isVisible())
@@ -568,9 +570,16 @@ int TZVMainForm::DetectTheme() const {
     return CurrentTheme(FXPFlag);
 }
 
+int TZVMainForm::SideBarTheme() const {
+    // Our artwork is light: a dark scheme gets the plain look in its own colours.
+    if (IsDarkBackground(palette().color(QPalette::Active, QPalette::Window)))
+        return ThemeNone;
+    return DetectTheme();
+}
+
 void TZVMainForm::ThemeChanged() {
     if (FSideBar)
-        ApplyTheme(DetectTheme());
+        ApplyTheme(SideBarTheme());
 }
 
 void TZVMainForm::showEvent(QShowEvent* event) {

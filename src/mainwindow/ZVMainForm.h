@@ -70,6 +70,8 @@ public:
     static bool IsXPOrLater();
     // The side bar's theme number for the running style (3 without true colour).
     int DetectTheme() const;
+    // The theme the side bar wears: the detected one, or the plain look under a dark scheme.
+    int SideBarTheme() const;
 
     // The side bar and its Details group while there is a side bar (XP_BAR); null otherwise.
     TExBar* SideBar() const { return FSideBar; }

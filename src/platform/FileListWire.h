@@ -14,8 +14,8 @@
 
 inline constexpr int FileListHeaderSize = 12;
 inline constexpr int FileListAnswerSize = 4;
-// Longer lists go in several messages.
-inline constexpr qint64 MaxFileListMessage = 8 * 1024 * 1024;
+// The largest text one message may carry, 64 MiB; longer lists go in several messages.
+inline constexpr qint64 MaxFileListMessage = qint64(64) * 1024 * 1024;
 // The name of the window's socket in the user's runtime folder.
 inline constexpr const char* FileListSocketName = "TZVMainForm";
 

@@ -21,11 +21,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QApplication>
 
 #include <array>
 #include <cstdlib>
@@ -324,6 +326,14 @@ std::optional<QString> TQtPrompts::QueryText(const TTextQuery& query) {
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+bool TQtPrompts::SetUpPrinter(QPrinter& printer) {
+    // Over the window that asked (the preview stands above the main window), so the dialog is
+    // not hidden behind it.
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : FParent;
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void Guarded(TPrompts& prompts, const std::function<void()>& handler) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // The standard icon of a message box.
@@ -81,6 +82,9 @@ public:
     virtual std::optional<TFontDialogChoice> PickFont(const TFontDialogChoice& initial) = 0;
     // The edited text; none when cancelled.
     virtual std::optional<QString> QueryText(const TTextQuery& query) = 0;
+    // The print dialog over the printer: true when the user chose to print, the printer then
+    // set up as chosen (a CUPS printer or a PDF file, pages, copies).
+    virtual bool SetUpPrinter(QPrinter& printer) = 0;
 };
 
 // The caption a message dialog carries for its icon: "Warning", "Error", "Information",
@@ -119,6 +123,7 @@ public:
     std::optional<QColor> PickColour(const QColor& initial) override;
     std::optional<TFontDialogChoice> PickFont(const TFontDialogChoice& initial) override;
     std::optional<QString> QueryText(const TTextQuery& query) override;
+    bool SetUpPrinter(QPrinter& printer) override;
 
 private:
     QWidget* FParent;

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -44,7 +46,7 @@ const TPreviewActionInfo& ActionInfo(int action) {
         {"ImageNext", "Next", "Next image", QKeySequence(Qt::Key_Right)},
         {"ImageLast", "Last", "Last image", QKeySequence(Qt::Key_PageDown)},
         {"FitInWindow", "Fit", "Fit in the window", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"ImagePrint", "Print", "Print image", QKeySequence()},
+        {"ImagePrint", "Print", "Print image", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"PreviewRotateLeft", "Left", "Rotate left", QKeySequence()},
         {"PreviewRotateRight", "Right", "Rotate right", QKeySequence()},
     }};
@@ -58,6 +60,17 @@ QImage BitmapOf(const TGraphic& picture) {
     TBitmap bitmap;
     picture.AssignTo(bitmap);
     return bitmap;
+}
+
+// The toolkit's readers turn a photo as its orientation says; without AUTO_ORIENT the preview
+// shows the pixels as stored, as the run writes them.
+QImage AsStored(const QString& path, const QImage& loaded) {
+    QImageReader reader(path);
+    if (reader.transformation() == QImageIOHandler::TransformationNone)
+        return loaded;
+    reader.setAutoTransform(false);
+    const QImage stored = reader.read();
+    return stored.isNull() ? loaded : stored.convertToFormat(loaded.format());
 }
 
 } // namespace
@@ -87,7 +100,9 @@ private:
 
 TPreviewForm::TPreviewForm(const TSettings& settings, const TPictureFormats& formats,
                            TPrompts& prompts, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A tool window of the main window: it stays above it, and the window manager keeps it
+    // out of the task bar.
+    : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                               Qt::WindowCloseButtonHint)
     , FSettings(settings)
@@ -138,6 +153,9 @@ TPreviewForm::TPreviewForm(const TSettings& settings, const TPictureFormats& for
     FSizeBar->setTextVisible(false);
     FSizeBar->hide();
     sizeBarPlace->addWidget(FSizeBar);
+    if (layout())
+        layout()->activate();
+    FFitBox = FitBoxSize();
     PlaceImageBox();
 
     // The rules follow the list's selection, which changes under the window.
@@ -254,7 +272,9 @@ void TPreviewForm::ShowPreview(const TPreviewEntry* entry, const TGraphic* pictu
             SetPicture(bitmap, own, own != bitmap.size());
         } else if (entry) {
             const std::unique_ptr<TGraphic> loaded = FFormats.LoadPicture(entry->Path);
-            const QImage bitmap = loaded ? BitmapOf(*loaded) : QImage();
+            QImage bitmap = loaded ? BitmapOf(*loaded) : QImage();
+            if (!bitmap.isNull() && !FSettings.AUTO_ORIENT)
+                bitmap = AsStored(entry->Path, bitmap);
             if (bitmap.isNull())
                 throw EInvalidGraphic(QStringLiteral("Invalid picture"));
             FPicturePath = entry->Path;
@@ -282,9 +302,15 @@ void TPreviewForm::ShowPreview(const TPreviewEntry* entry, const TGraphic* pictu
         const int maximum = std::max(0, FSettings.MAX_SIZE);
         FSizeBar->setRange(0, std::max(1, maximum));
         FSizeBar->setValue(maximum > 0 ? std::clamp(SizeTextKB(entry->Size), 0, maximum) : 0);
-        show();
-        raise();
-        activateWindow();
+        if (isVisible()) {
+            // Following the main window's selection: the keyboard stays where the user is.
+            raise();
+        } else {
+            SizeToPicture();
+            show();
+            raise();
+            activateWindow();
+        }
         FSizeBar->show();
         UpdateActions();
     } catch (const std::exception&) {
@@ -306,7 +332,8 @@ void TPreviewForm::LoadWholePicture() {
     // The same class that made the reduced picture, so the two agree in everything but size.
     TMagickImage image;
     image.LoadFromFile(FPicturePath);
-    image.AutoOrient();
+    if (FSettings.AUTO_ORIENT)
+        image.AutoOrient();
     const QImage whole = BitmapOf(image);
     if (whole.isNull())
         return;
@@ -331,27 +358,111 @@ void TPreviewForm::PlaceImageBox() {
     FImageBox->update();
 }
 
+QSize TPreviewForm::FitBoxSize() const {
+    // What the scroll box shows without scroll bars, less the box's margin on each side.
+    const QSize room = FScrollBox->maximumViewportSize() - QSize(2 * BoxOffset, 2 * BoxOffset);
+    return room.expandedTo(QSize(1, 1));
+}
+
+void TPreviewForm::Refit() {
+    if (!FFitted)
+        return;
+    FFitBox = FitBoxSize();
+    // A reduced picture smaller than it would now be drawn gives way to the whole one.
+    const QSize drawn = FitPictureSize(FPictureSize, FFitBox) * devicePixelRatioF();
+    if (FReduced && (FPicture.width() < drawn.width() || FPicture.height() < drawn.height()))
+        LoadWholePicture();
+    PlaceImageBox();
+}
+
+void TPreviewForm::SizeToPicture() {
+    if (FPicture.isNull())
+        return;
+    // The room the window gives around its scroll box, measured on its current layout.
+    if (layout())
+        layout()->activate();
+    const QSize chrome =
+        size() - FScrollBox->maximumViewportSize() + QSize(2 * BoxOffset, 2 * BoxOffset);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // At most three quarters of the desktop: a larger picture is fitted into that.
+    const QSize most = (desktop.size() * 3 / 4).expandedTo(minimumSize());
+    resize((FPictureSize + chrome).boundedTo(most).expandedTo(minimumSize()));
+    QRect place(QPoint(), size());
+    place.moveCenter(desktop.center());
+    move(place.topLeft());
+    Refit();
+}
+
+void TPreviewForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Refit();
+}
+
+QAction* TPreviewForm::ActionForKey(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* action : FActions)
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return action;
+    return nullptr;
+}
+
+bool TPreviewForm::OwnerHasShortcut(const QKeySequence& keys) const {
+    if (!parentWidget())
+        return false;
+    for (const QAction* action : parentWidget()->findChildren<QAction*>())
+        if (std::find(FActions.begin(), FActions.end(), action) == FActions.end() &&
+            action->shortcuts().contains(keys))
+            return true;
+    return false;
+}
+
+bool TPreviewForm::event(QEvent* event) {
+    // A tool window shares its owner's window shortcuts: the main window's Ctrl+P (Process)
+    // would run instead of Print. Such keys come here as key presses instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (ActionForKey(*key) && OwnerHasShortcut(QKeySequence(key->keyCombination()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    if (QAction* action = ActionForKey(*event)) {
+        UpdateActions();
+        if (action->isEnabled())
+            action->trigger();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void TPreviewForm::FitInWindowExecute() {
     FFitted = !FFitted;
-    if (FFitted) {
-        // Measured now: resizing the window later does not refit.
-        FFitBox = QSize(std::max(1, width() - 40), std::max(1, height() - 80));
-        // A reduced picture smaller than it would now be drawn gives way to the whole one.
-        const QSize drawn = FitPictureSize(FPictureSize, FFitBox) * devicePixelRatioF();
-        if (FReduced && (FPicture.width() < drawn.width() || FPicture.height() < drawn.height()))
-            LoadWholePicture();
-    } else {
+    if (FFitted)
+        Refit();
+    else
         LoadWholePicture();
-    }
     PlaceImageBox();
     UpdateActions();
 }
 
 void TPreviewForm::ImagePrintExecute() {
-    // The system's default printer.
+    if (FPicture.isNull())
+        return;
+    // The print dialog starts on the default printer and offers every other one and a PDF file.
     QPrinter printer(QPrinter::HighResolution);
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
-        throw EZVError(QStringLiteral("There is no default printer."));
+    if (!FPrompts.SetUpPrinter(printer))
+        return;
     PrintPicture(printer);
 }
 

@@ -10,6 +10,8 @@
 
 struct TSettings;
 class QAction;
+class QKeyEvent;
+class QKeySequence;
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -18,9 +20,10 @@ class TPictureFormats;
 class TPreviewImageBox;
 class TPrompts;
 
-// The preview: one entry of the main window's list at a time, in a floating window that stays
-// above the main window. It holds no list of its own: it steps through the main window's
-// selection, which in turn tells it what to show. Closing it only hides it.
+// The preview: one entry of the main window's list at a time, in a tool window of the main
+// window that stays above it without taking the keyboard when it follows the selection. It holds no
+// list of its own: it steps through the main window's selection, which in turn tells it what to
+// show. Closing it only hides it.
 class TPreviewForm : public QMainWindow, public TPreview {
     Q_OBJECT
 public:
@@ -75,7 +78,25 @@ private:
     void LoadWholePicture();
     void SetPicture(const QImage& picture, QSize fileSize, bool reduced);
     void PlaceImageBox();
+    // The fitted mode's box: the room the scroll box has without scroll bars.
+    QSize FitBoxSize() const;
+    // In the fitted mode, fits the picture into the window as it now is.
+    void Refit();
+    // The window as large as the picture wants, up to most of the desktop, centred on it.
+    void SizeToPicture();
 
+    // The action whose shortcut the key is; none for another key.
+    QAction* ActionForKey(const QKeyEvent& event) const;
+    // Whether one of the owner window's actions has the keys as a shortcut.
+    bool OwnerHasShortcut(const QKeySequence& keys) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Escape closes the window, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     const TSettings& FSettings;
     const TPictureFormats& FFormats;
     TPrompts& FPrompts;
@@ -91,6 +112,7 @@ private:
     QSize FPictureSize;
     bool FReduced = false;
     QString FPicturePath;
-    bool FFitted = false;
+    // Fitted from the start, so a photo opens whole rather than a corner of it at 100 %.
+    bool FFitted = true;
     QSize FFitBox;
 };

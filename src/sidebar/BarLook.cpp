@@ -1,5 +1,7 @@
 #include "sidebar/BarLook.h"
 
+#include "sidebar/Contrast.h"
+
 namespace {
 
 constexpr int NormalRow = 1;
@@ -34,12 +36,16 @@ TExBarColours PlainColours(const QPalette& palette) {
     colours.Background = palette.color(QPalette::Active, QPalette::Base);
     colours.BodyFill = palette.color(QPalette::Active, QPalette::Base);
     colours.BodyBorder = palette.color(QPalette::Active, QPalette::Button);
-    colours.NormalText = palette.color(QPalette::Active, QPalette::ButtonText);
-    colours.NormalHotText = colours.NormalText;
-    colours.SpecialText = palette.color(QPalette::Active, QPalette::HighlightedText);
-    colours.SpecialHotText = colours.SpecialText;
     colours.NormalBand = palette.color(QPalette::Active, QPalette::Button);
     colours.SpecialBand = palette.color(QPalette::Active, QPalette::Highlight);
+    // Normal text stands on the bodies and the normal bands, special text on the special
+    // bands; a scheme whose pairs read poorly gets its text moved until they read.
+    colours.NormalText = ReadableColour(palette.color(QPalette::Active, QPalette::ButtonText),
+                                        {colours.BodyFill, colours.NormalBand});
+    colours.NormalHotText = colours.NormalText;
+    colours.SpecialText = ReadableColour(palette.color(QPalette::Active, QPalette::HighlightedText),
+                                         {colours.SpecialBand});
+    colours.SpecialHotText = colours.SpecialText;
     return colours;
 }
 

@@ -34,7 +34,8 @@ TExBarColours ThemePictureColours(const QImage& picture);
 
 // The plain look, in the palette's colours: the bar and the bodies in the base colour, body
 // frames and normal bands in the button colour with button text, special bands in the
-// highlight colour with highlighted text.
+// highlight colour with highlighted text; a text colour that does not reach the least contrast
+// on what it stands on is moved until it does.
 TExBarColours PlainColours(const QPalette& palette);
 
 enum class TExHeaderPart { LeftCap, Middle, Button };

@@ -192,7 +192,7 @@ void TExLine::Lay(QPainter* painter, int x, int width, int& y) {
                                   : QStringList{CutToFit(FText, width - 24, WidthIn(metrics))};
     if (painter) {
         painter->setFont(font);
-        painter->setPen(FColour);
+        painter->setPen(FColour.isValid() ? FColour : Group().Bar().Colours().NormalText);
         int top = y;
         for (const QString& line : lines) {
             DrawTextLine(*painter, metrics, x + 12, top, line);

@@ -96,6 +96,7 @@ private:
 // A line of text, wrapped over several lines or cut with "..." to fit the group.
 class TExLine : public TExCustomItem {
 public:
+    // An invalid colour draws in the bar's normal text colour, whatever look it wears then.
     TExLine(TExGroup& group, const QString& text, const QColor& colour, const TExFontStyle& style,
             bool wordWrap);
 

@@ -1,5 +1,7 @@
 #include "ScriptedPrompts.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace ZVTest {
@@ -20,6 +22,8 @@ const char* KindName(TPromptCall::TKind kind) {
         return "font dialog";
     case TPromptCall::QueryText:
         return "text query";
+    case TPromptCall::SetUpPrinter:
+        return "print dialog";
     }
     return "prompt";
 }
@@ -53,6 +57,10 @@ void TScriptedPrompts::AnswerFont(const std::optional<TFontDialogChoice>& font) 
 
 void TScriptedPrompts::AnswerText(const std::optional<QString>& text) {
     FAnswers.push_back({TPromptCall::QueryText, text});
+}
+
+void TScriptedPrompts::AnswerPrinter(const std::optional<QString>& pdfFile) {
+    FAnswers.push_back({TPromptCall::SetUpPrinter, pdfFile});
 }
 
 std::vector<TPromptCall> TScriptedPrompts::CallsOf(TPromptCall::TKind kind) const {
@@ -119,6 +127,16 @@ std::optional<TFontDialogChoice> TScriptedPrompts::PickFont(const TFontDialogCho
 std::optional<QString> TScriptedPrompts::QueryText(const TTextQuery& query) {
     return Ask<std::optional<QString>>({.Kind = TPromptCall::QueryText, .Query = query},
                                        query.Prompt);
+}
+
+bool TScriptedPrompts::SetUpPrinter(QPrinter& printer) {
+    const auto file =
+        Ask<std::optional<QString>>({.Kind = TPromptCall::SetUpPrinter}, QStringLiteral("print"));
+    if (!file)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*file);
+    return true;
 }
 
 } // namespace ZVTest

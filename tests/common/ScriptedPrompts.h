@@ -12,7 +12,7 @@ namespace ZVTest {
 
 // One prompt the program asked for, with everything it passed.
 struct TPromptCall {
-    enum TKind { Message, OpenFiles, PickFolder, PickColour, PickFont, QueryText };
+    enum TKind { Message, OpenFiles, PickFolder, PickColour, PickFont, QueryText, SetUpPrinter };
     TKind Kind = Message;
     TMessageRequest MessageRequest{};
     TOpenFileRequest OpenRequest{};
@@ -35,6 +35,8 @@ public:
     void AnswerColour(const std::optional<QColor>& colour);
     void AnswerFont(const std::optional<TFontDialogChoice>& font);
     void AnswerText(const std::optional<QString>& text);
+    // The print dialog: prints into this PDF file; none cancels.
+    void AnswerPrinter(const std::optional<QString>& pdfFile);
 
     const QList<TPromptCall>& Calls() const { return FCalls; }
     // The calls of one kind, in order.
@@ -47,6 +49,7 @@ public:
     std::optional<QColor> PickColour(const QColor& initial) override;
     std::optional<TFontDialogChoice> PickFont(const TFontDialogChoice& initial) override;
     std::optional<QString> QueryText(const TTextQuery& query) override;
+    bool SetUpPrinter(QPrinter& printer) override;
 
 private:
     using TAnswer = std::variant<TPromptButton, QStringList, std::optional<QString>,

@@ -116,6 +116,48 @@ TEST(FolderFiles, WalksEveryDepthWithHiddenFilesAndNoLoops) {
     EXPECT_TRUE(paths.isEmpty());
 }
 
+TEST(FolderFiles, NamesSortAsTextWithNumbersAsNumbers) {
+    struct TCase {
+        const char* Before;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"IMG_2.jpg", "IMG_10.jpg"},
+        {"IMG_9.jpg", "IMG_0010.jpg"},
+        {"img_3.jpg", "IMG_4.jpg"},
+        {"a.jpg", "B.jpg"},
+        {"photo.jpg", "photo1.jpg"},
+        {"2.jpg", "a.jpg"},
+        {"IMG_07.jpg", "IMG_7a.jpg"},
+        {"x99999999999999999999.jpg", "x100000000000000000000.jpg"},
+        {"A.jpg", "a.jpg"},
+        {"IMG_07.jpg", "IMG_7.jpg"},
+        {"Holiday 2.png", "Holiday 12.png"},
+    };
+    for (const TCase& c : cases) {
+        const QString before = QString::fromUtf8(c.Before);
+        const QString after = QString::fromUtf8(c.After);
+        EXPECT_TRUE(FolderNameLess(before, after)) << c.Before << " < " << c.After;
+        EXPECT_FALSE(FolderNameLess(after, before)) << c.After << " > " << c.Before;
+        EXPECT_FALSE(FolderNameLess(before, before)) << c.Before;
+    }
+}
+
+TEST(FolderFiles, AddsEachFolderInNameOrder) {
+    TSandBox box;
+    // Made in an order that is neither the result nor plain code-point order.
+    box.Fill({QStringLiteral("f/IMG_10.jpg"), QStringLiteral("f/b/x.jpg"),
+              QStringLiteral("f/IMG_2.jpg"), QStringLiteral("f/a.jpg"),
+              QStringLiteral("f/IMG_1.jpg"), QStringLiteral("f/C.jpg")});
+    QStringList paths;
+    CollectFolderFiles(box.File(QStringLiteral("f")), paths);
+    const QString f = box.File(QStringLiteral("f/"));
+    const QStringList expected{f + QStringLiteral("a.jpg"),     f + QStringLiteral("b/x.jpg"),
+                               f + QStringLiteral("C.jpg"),     f + QStringLiteral("IMG_1.jpg"),
+                               f + QStringLiteral("IMG_2.jpg"), f + QStringLiteral("IMG_10.jpg")};
+    EXPECT_EQ(paths, expected);
+}
+
 TEST(FolderFiles, ExpandsDropsAndReadsFileListMessages) {
     TSandBox box;
     box.Fill({QStringLiteral("a.jpg"), QStringLiteral("Pictures/x.png"),

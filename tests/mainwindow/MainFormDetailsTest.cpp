@@ -2,12 +2,20 @@
 #include "PhotoFixtures.h"
 #include "engine/MagickImage.h"
 #include "mainwindow/ImageListView.h"
+#include "mainwindow/ImageRotation.h"
+#include "mainwindow/Thumbnail.h"
 #include "mainwindow/RunController.h"
 #include "mainwindow/SelectionDetails.h"
 #include "preview/PreviewForm.h"
 #include "sidebar/ExBar.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QTest>
+#include <QTransform>
 #include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
@@ -240,6 +248,51 @@ TEST_F(MainFormDetailsTest, ThePreviewFollowsTheSelection) {
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Preview - a.png"));
 }
 
+TEST_F(MainFormDetailsTest, ThePreviewLeavesTheKeyboardWithTheList) {
+    WriteStartSettings([](TSettings& s) { s.LIST_ICONS = 1; });
+    auto form = MakeForm();
+    TPreviewForm preview(FSettings, Formats(), FPrompts, form.get());
+    preview.SetHost(&form->PreviewHost());
+    form->SetPreview(&preview);
+    // A tool window of the main window: the window manager keeps it above its owner.
+    EXPECT_EQ(preview.parentWidget(), form.get());
+    EXPECT_EQ(preview.windowType(), Qt::Tool);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        AddPicture(*form, QString::fromLatin1(name), 64, 48);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    // Opened by the user, the preview has the keyboard (Escape closes it).
+    Select(*form, 0);
+    form->UpdateActions();
+    form->Action(TActionId::ImagePreview)->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    // Ctrl+P there prints the picture (the print dialog, cancelled), it does not process.
+    FPrompts.AnswerPrinter(std::nullopt);
+    QTest::keyClick(preview.ImageBox(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(FPrompts.CallsOf(TPromptCall::SetUpPrinter).size(), 1u);
+    EXPECT_EQ(form->EntryCount(), 3);
+
+    // Back in the list, a click on another entry shows it and leaves the keyboard there.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemView* view = form->ListView()->CurrentView();
+    view->setFocus();
+    const QRect second = view->visualRect(form->ListItems()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Preview - b.png"));
+    EXPECT_TRUE(preview.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), form.get());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+
+    // So the list's keys work: Del removes the entry, and the preview follows.
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(form->EntryCount(), 2);
+    EXPECT_EQ(QApplication::activeWindow(), form.get());
+}
+
 TEST_F(MainFormDetailsTest, ALargePhotoShowsItsOwnSize) {
     WriteStartSettings();
     auto form = MakeForm();
@@ -269,6 +322,70 @@ TEST_F(MainFormDetailsTest, APhonesPortraitShowsUprightWithItsSizeAsSeen) {
     ASSERT_NE(picture, nullptr);
     EXPECT_LT(picture->Picture().width(), picture->Picture().height());
     EXPECT_EQ(CornerIndices(picture->Picture()), (std::array<int, 4>{0, 1, 2, 3}));
+}
+
+TEST_F(MainFormDetailsTest, AutoOrientDecidesWhetherTheListDetailsPreviewAndRotationTurnPhotos) {
+    // Stored landscape, tagged to be turned a quarter to the right: a portrait as seen.
+    const QSize upright(800, 1200);
+    const QImage stored = StoredCornerPhoto(upright, 6);
+    const std::array<int, 4> uprightCorners{0, 1, 2, 3};
+    const std::array<int, 4> storedCorners = CornerIndices(stored);
+    ASSERT_NE(storedCorners, uprightCorners);
+    for (const bool autoOrient : {true, false}) {
+        SCOPED_TRACE(autoOrient ? "AUTO_ORIENT=1" : "AUTO_ORIENT=0");
+        WriteStartSettings([&](TSettings& s) {
+            s.AUTO_ORIENT = autoOrient;
+            s.LIST_ICONS = ListStyleThumbnails;
+        });
+        auto form = MakeForm();
+        TPreviewForm preview(FSettings, Formats(), FPrompts, form.get());
+        preview.SetHost(&form->PreviewHost());
+        form->SetPreview(&preview);
+        const QString path = FBox.File(QStringLiteral("portrait.jpg"));
+        QFile::remove(RotatedCopyPath(path));
+        ASSERT_TRUE(WritePhoto(path, stored, TPhotoMetadata{6, {}, false, false, {}, {}}));
+        const QSize seen = autoOrient ? upright : stored.size();
+        const std::array<int, 4> seenCorners = autoOrient ? uprightCorners : storedCorners;
+
+        form->AddFiles({path});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return form->ListView()->PendingThumbnails() == 0; }, 20000));
+        const TListEntry& entry = form->ListItems()->Entry(0);
+        const QImage cell = form->ListView()->Pictures().ThumbIL.Image(entry.ImageIndex);
+        const QRect drawn = ThumbnailRect(seen, QSize(ThumbnailCellSize, ThumbnailCellSize));
+        EXPECT_EQ(CornerIndices(cell.copy(drawn)), seenCorners) << "thumbnail";
+
+        Select(*form, 0);
+        const QStringList shown = Shown(*form);
+        ASSERT_GE(shown.size(), 4);
+        EXPECT_EQ(shown.at(3),
+                  QStringLiteral("Dimensions: %1 x %2").arg(seen.width()).arg(seen.height()));
+        const auto* picture =
+            dynamic_cast<const TExBmp*>(form->DetailsGroup()->Items().at(0).get());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(CornerIndices(picture->Picture()), seenCorners) << "details";
+
+        form->UpdateActions();
+        form->Action(TActionId::ImagePreview)->trigger();
+        ASSERT_TRUE(preview.isVisible());
+        EXPECT_EQ(preview.PictureSize(), seen);
+        EXPECT_EQ(CornerIndices(preview.Picture()), seenCorners) << "preview";
+        preview.Action(TPreviewForm::FitInWindow)->trigger(); // the whole picture loaded anew
+        preview.Action(TPreviewForm::FitInWindow)->trigger();
+        EXPECT_EQ(CornerIndices(preview.Picture()), seenCorners) << "whole preview";
+        preview.hide();
+
+        // The copy is what the list showed, turned right, and stands so for every viewer.
+        form->UpdateActions();
+        form->Action(TActionId::ImageRotateRight)->trigger();
+        QImageReader reader(RotatedCopyPath(path));
+        reader.setAutoTransform(true);
+        const QImage rotated = reader.read();
+        const QImage expected = (autoOrient ? StoredCornerPhoto(upright, 1) : stored)
+                                    .transformed(QTransform().rotate(90));
+        EXPECT_EQ(rotated.size(), expected.size());
+        EXPECT_EQ(CornerIndices(rotated), CornerIndices(expected)) << "rotated copy";
+    }
 }
 
 } // namespace

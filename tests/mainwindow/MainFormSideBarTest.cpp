@@ -1,9 +1,11 @@
 #include "MainFormHarness.h"
 #include "mainwindow/ImageListView.h"
+#include "mainwindow/LinkLabel.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/StatusPanels.h"
 #include "platform/Theme.h"
 #include "preview/Preview.h"
+#include "sidebar/Contrast.h"
 #include "sidebar/ExBar.h"
 #include "sidebar/FlickerFreePaintBox.h"
 
@@ -292,6 +294,96 @@ TEST_F(MainFormSideBarTest, TheThemeFollowsThePaletteAndTheStyleAtOnce) {
     }
     QApplication::setStyle(QStyleFactory::create(style));
     QApplication::setPalette(palette);
+}
+
+// A dark scheme as the desktop's "darker" colour schemes give it.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    dark.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
+    dark.setColor(QPalette::Link, QColor(0x30, 0x8C, 0xC6));
+    dark.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
+    return dark;
+}
+
+// The least contrast of every text the bar and the options link draw, on what it stands on.
+double LeastTextContrast(const TZVMainForm& form, QString* worst = nullptr) {
+    const TExBar& bar = *form.SideBar();
+    const TExBarColours& c = bar.Colours();
+    QList<std::pair<QColor, QColor>> pairs = {{c.NormalText, c.BodyFill},
+                                              {c.NormalHotText, c.BodyFill}};
+    if (bar.ThemePicture().isNull()) {
+        pairs += {{c.NormalText, c.NormalBand}, {c.SpecialText, c.SpecialBand}};
+    } else {
+        // On a picture's header, against every pixel of the band a caption stands on.
+        for (const auto& [text, top] : {std::pair{c.NormalText, 1}, std::pair{c.SpecialText, 25}})
+            for (int y = top + 4; y < top + 19; ++y)
+                for (int x = 13; x <= 162; x += 7)
+                    pairs += {text, bar.ThemePicture().pixelColor(x, y)};
+    }
+    const TLinkLabel& link = *form.ShowHideLabel();
+    const QWidget& ground = *link.parentWidget();
+    pairs += {link.palette().color(QPalette::WindowText),
+              ground.palette().color(ground.backgroundRole())};
+    double least = 21.0;
+    for (const auto& [text, background] : pairs) {
+        const double contrast = ContrastRatio(text, background);
+        if (contrast < least) {
+            least = contrast;
+            if (worst)
+                *worst = text.name() + QStringLiteral(" on ") + background.name();
+        }
+    }
+    return least;
+}
+
+TEST_F(MainFormSideBarTest, EveryTextReadsInLightAndDarkSchemesAndASwitchRepaintsAtOnce) {
+    const QString style = QApplication::style()->name();
+    const QPalette light = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto form = MakeForm();
+    TExBar* bar = form->SideBar();
+    ASSERT_NE(bar, nullptr);
+    const auto setPalette = [](const QPalette& palette) {
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+    };
+    setPalette(light);
+    for (const QColor highlight :
+         {QColor(150, 150, 150), QColor(120, 150, 40), QColor(40, 110, 220)}) {
+        QPalette scheme = light;
+        scheme.setColor(QPalette::Highlight, highlight);
+        setPalette(scheme);
+        ASSERT_FALSE(bar->ThemePicture().isNull());
+        QString worst;
+        EXPECT_GE(LeastTextContrast(*form, &worst), 4.5)
+            << highlight.name().toStdString() << ": " << worst.toStdString();
+    }
+
+    // A dark scheme: the plain look in its colours, the bar as dark as the window.
+    const QImage before = bar->grab().toImage();
+    setPalette(DarkPalette());
+    EXPECT_TRUE(bar->ThemePicture().isNull());
+    EXPECT_TRUE(IsDarkBackground(bar->Colours().Background));
+    EXPECT_EQ(form->SideBar()->Groups().Items(0)->IconIndex(), ThemeNone);
+    QString worst;
+    EXPECT_GE(LeastTextContrast(*form, &worst), 4.5) << worst.toStdString();
+    const QImage after = bar->grab().toImage();
+    EXPECT_NE(before, after) << "the bar is drawn anew at once";
+    EXPECT_TRUE(IsDarkBackground(after.pixelColor(after.width() - 3, after.height() - 3)));
+
+    // And back.
+    setPalette(light);
+    EXPECT_FALSE(bar->ThemePicture().isNull());
+    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setPalette(light);
 }
 
 TEST_F(MainFormSideBarTest, TheOpeningPlaysWhenTheWindowFirstShows) {

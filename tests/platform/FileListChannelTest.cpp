@@ -95,6 +95,36 @@ TEST_F(FileListChannelTest, ALongListTextGoesInPiecesThatEndAfterAPath) {
     EXPECT_EQ(received.join(), text);
 }
 
+TEST_F(FileListChannelTest, AMessageOf64MiBArrivesWhole) {
+    QByteArray received;
+    int handled = 0;
+    TFileListServer server([&](const QByteArray& text) {
+        received = text;
+        ++handled;
+        return true;
+    });
+    ASSERT_TRUE(server.Listen(SocketPath()));
+    constexpr qsizetype Size = qsizetype(64) << 20;
+    QByteArray text;
+    text.reserve(Size);
+    const QByteArray path = "/photos/" + QByteArray(4087, 'p') + ".jpg>";
+    while (text.size() + path.size() <= Size)
+        text += path;
+    text += "/" + QByteArray(Size - text.size() - 2, 'q') + ">";
+    ASSERT_EQ(text.size(), Size);
+
+    QLocalSocket sender;
+    sender.connectToServer(SocketPath());
+    ASSERT_TRUE(sender.waitForConnected(3000));
+    QByteArray header(FileListHeaderSize, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(text.size()), header.data() + 8);
+    sender.write(header + text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.bytesAvailable() == 4; }, 60000))
+        << "the window answers once it has the whole message";
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(received == text);
+}
+
 TEST_F(FileListChannelTest, ASecondInstanceDoesNotServeAndAStaleFileIsReplaced) {
     // A socket file left behind by a crash: bound, never listened on, never removed.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -6,6 +6,11 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -120,7 +125,6 @@ TEST_F(PreviewFormTest, ShowsTheEntryAndClearsToNone) {
     EXPECT_TRUE(FForm->SizeBar()->isVisible());
     EXPECT_EQ(FForm->SizeBar()->value(), 12);
     EXPECT_TRUE(FForm->Action(TPreviewForm::ImagePrint)->isEnabled());
-    EXPECT_EQ(FForm->ImageBox()->size(), QSize(640, 480));
 
     FForm->ShowPreview(nullptr);
     EXPECT_TRUE(FForm->isVisible());
@@ -213,7 +217,7 @@ TEST_F(PreviewFormTest, ActionsCaptionsAndShortcuts) {
         {TPreviewForm::ImageNext, "ImageNext", "Next", "Next image", "Right"},
         {TPreviewForm::ImageLast, "ImageLast", "Last", "Last image", "PgDown"},
         {TPreviewForm::FitInWindow, "FitInWindow", "Fit", "Fit in the window", "Ctrl+F"},
-        {TPreviewForm::ImagePrint, "ImagePrint", "Print", "Print image", ""},
+        {TPreviewForm::ImagePrint, "ImagePrint", "Print", "Print image", "Ctrl+P"},
         {TPreviewForm::PreviewRotateLeft, "PreviewRotateLeft", "Left", "Rotate left", ""},
         {TPreviewForm::PreviewRotateRight, "PreviewRotateRight", "Right", "Rotate right", ""},
     };
@@ -228,28 +232,78 @@ TEST_F(PreviewFormTest, ActionsCaptionsAndShortcuts) {
     EXPECT_EQ(FForm->minimumSize(), QSize(400, 300));
 }
 
-TEST_F(PreviewFormTest, FitShrinksButNeverEnlarges) {
-    FForm->resize(640, 480); // a box of 600 x 400
+// The picture in the fitted mode: inside the box, proportions kept, never enlarged, and no
+// scroll bar needed.
+void ExpectFitted(const TPreviewForm& form) {
+    const QSize box = form.ImageBox()->size();
+    const QRect drawn = form.PictureRect();
+    EXPECT_EQ(drawn, QRect(QPoint(), FitPictureSize(form.PictureSize(), box)));
+    EXPECT_TRUE(drawn.width() == box.width() || drawn.height() == box.height() ||
+                drawn.size() == form.PictureSize())
+        << "a side touches the box unless the picture is smaller";
+    const auto* scroll = form.findChild<QScrollArea*>(QStringLiteral("ScrollBox"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
+TEST_F(PreviewFormTest, OpensFittedAtASizeThatShowsThePicture) {
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(FForm->Fitted());
+    // Small: shown whole at its own size in a window made for it (at least the least size).
+    const TPreviewEntry small = Entry(QStringLiteral("small"), 450, 330);
+    FForm->ShowPreview(&small);
+    ASSERT_TRUE(FForm->isVisible());
+    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 450, 330));
+    EXPECT_GE(FForm->width(), 450);
+    EXPECT_LT(FForm->width(), 450 + 100) << "no more room than the picture needs";
+    ExpectFitted(*FForm);
+
+    // Large: the window takes up to three quarters of the desktop and fits the picture in.
+    FForm->hide();
+    const TPreviewEntry large = Entry(QStringLiteral("large"), 4000, 3000);
+    FForm->ShowPreview(&large);
+    EXPECT_LE(FForm->width(), desktop.width() * 3 / 4);
+    EXPECT_LE(FForm->height(), desktop.height() * 3 / 4);
+    EXPECT_GE(FForm->width(), desktop.width() * 3 / 4 - 1);
+    EXPECT_TRUE(desktop.contains(FForm->geometry()));
+    ExpectFitted(*FForm);
+}
+
+TEST_F(PreviewFormTest, FitFollowsTheWindowAndCanBeTurnedOff) {
     const TPreviewEntry small = Entry(QStringLiteral("small"), 300, 200);
     const TPreviewEntry large = Entry(QStringLiteral("large"), 1200, 800);
     FForm->ShowPreview(&small);
-    ASSERT_EQ(FForm->size(), QSize(640, 480));
-    FForm->Action(TPreviewForm::FitInWindow)->trigger();
-    EXPECT_TRUE(FForm->Fitted());
+    FForm->resize(640, 480);
     EXPECT_TRUE(FForm->Action(TPreviewForm::FitInWindow)->isChecked());
-    EXPECT_EQ(FForm->ImageBox()->size(), QSize(600, 400));
-    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 300, 200)) << "never enlarged";
+    ExpectFitted(*FForm);
 
     FForm->ShowPreview(&large);
-    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 600, 400));
-    // A resize does not refit.
-    FForm->resize(800, 700);
-    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 600, 400));
+    ExpectFitted(*FForm);
+    const QRect before = FForm->PictureRect();
+    // A resize refits.
+    for (const QSize size : {QSize(800, 700), QSize(500, 350)}) {
+        FForm->resize(size);
+        ExpectFitted(*FForm);
+    }
+    EXPECT_LT(FForm->PictureRect().width(), before.width());
 
     FForm->Action(TPreviewForm::FitInWindow)->trigger();
     EXPECT_FALSE(FForm->Fitted());
+    EXPECT_FALSE(FForm->Action(TPreviewForm::FitInWindow)->isChecked());
     EXPECT_EQ(FForm->ImageBox()->size(), QSize(1200, 800));
     EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 1200, 800));
+    FForm->resize(900, 700);
+    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 1200, 800)) << "at its own size, no refit";
+}
+
+TEST_F(PreviewFormTest, EscapeClosesIt) {
+    const TPreviewEntry entry = Entry(QStringLiteral("one"), 30, 20);
+    FForm->ShowPreview(&entry);
+    ASSERT_TRUE(FForm->isVisible());
+    QTest::keyClick(FForm->ImageBox(), Qt::Key_Escape);
+    EXPECT_FALSE(FForm->isVisible());
 }
 
 TEST_F(PreviewFormTest, AReducedPictureGivesWayToTheWholeOneWhenNeeded) {
@@ -262,12 +316,18 @@ TEST_F(PreviewFormTest, AReducedPictureGivesWayToTheWholeOneWhenNeeded) {
     ASSERT_EQ(reduced.GetWidth(), 200);
     const TPreviewEntry entry{QStringLiteral("big"), QStringLiteral("jpg"),
                               QStringLiteral("300 KB"), path};
+    const TPreviewEntry first = Entry(QStringLiteral("first"), 30, 20);
+    FForm->ShowPreview(&first);
     FForm->resize(640, 480);
-    FForm->Action(TPreviewForm::FitInWindow)->trigger();
-    EXPECT_EQ(FForm->PictureSizeWanted(), QSize(600, 400) * FForm->devicePixelRatioF());
+    const QSize box = FForm->ImageBox()->size();
+    EXPECT_EQ(FForm->PictureSizeWanted(), box * FForm->devicePixelRatioF());
     FForm->ShowPreview(&entry, &reduced, QSize(1600, 1200));
     EXPECT_EQ(FForm->PanelText(2), QStringLiteral("Dimensions: 1600 x 1200"));
-    EXPECT_EQ(FForm->PictureRect(), QRect(0, 0, 533, 400));
+    EXPECT_EQ(FForm->PictureRect(), QRect(QPoint(), FitPictureSize(QSize(1600, 1200), box)));
+    // Larger than the reduced picture: the whole one is loaded for it.
+    FForm->resize(1000, 900);
+    EXPECT_EQ(FForm->Picture().size(), QSize(1600, 1200));
+    ExpectFitted(*FForm);
     // At its own size it needs every pixel.
     FForm->Action(TPreviewForm::FitInWindow)->trigger();
     EXPECT_EQ(FForm->PictureSizeWanted(), QSize());
@@ -316,6 +376,61 @@ TEST_F(PreviewFormTest, PrintsAtTheScreenSizeShrunkToThePage) {
     ASSERT_EQ(placed.size(), 1);
     EXPECT_NEAR(placed.first().width(), 8.0, 0.02);
     EXPECT_NEAR(placed.first().height(), 4.0, 0.02);
+}
+
+// The output of a poppler tool run on a PDF.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << tool.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(PreviewFormTest, PrintAsksThePrintDialogAndPrintsWhatItChose) {
+    const QColor colour(200, 30, 40);
+    const QString picture = FBox.WriteImage(QStringLiteral("red.png"), 480, 240, colour);
+    const TPreviewEntry entry{QStringLiteral("red"), QStringLiteral("png"), QStringLiteral("1 KB"),
+                              picture};
+    FForm->ShowPreview(&entry);
+    const QString pdf = FBox.File(QStringLiteral("chosen.pdf"));
+
+    // Cancelled: nothing printed.
+    FPrompts.AnswerPrinter(std::nullopt);
+    FForm->Action(TPreviewForm::ImagePrint)->trigger();
+    EXPECT_EQ(FPrompts.CallsOf(TPromptCall::SetUpPrinter).size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // A PDF file chosen in the dialog: one page with the picture at its top-left corner.
+    FPrompts.AnswerPrinter(pdf);
+    FForm->Action(TPreviewForm::ImagePrint)->trigger();
+    EXPECT_EQ(FPrompts.CallsOf(TPromptCall::SetUpPrinter).size(), 2u);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+        << info.toStdString();
+    // 480 x 240 screen pixels at 96 dpi: 5 by 2.5 inches.
+    const QList<QSizeF> placed = PlacedImages(pdf);
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_NEAR(placed.first().width(), 5.0, 0.02);
+    EXPECT_NEAR(placed.first().height(), 2.5, 0.02);
+
+    // Rendered at 24 dpi: the picture's colour near the page's top-left corner, paper beyond.
+    const QString prefix = FBox.File(QStringLiteral("page"));
+    Poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("24"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Two inches across and one and a third down: inside the picture behind any margin
+    // under an inch.
+    const QColor inside = page.pixelColor(48, 32);
+    const QColor beyond = page.pixelColor(page.width() - 5, page.height() - 5);
+    EXPECT_LT(std::abs(inside.red() - colour.red()) + std::abs(inside.green() - colour.green()) +
+                  std::abs(inside.blue() - colour.blue()),
+              40)
+        << inside.name().toStdString();
+    EXPECT_EQ(beyond, QColor(Qt::white));
 }
 
 } // namespace

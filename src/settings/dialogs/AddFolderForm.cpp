@@ -2,6 +2,7 @@
 
 #include "platform/DesktopFolder.h"
 #include "platform/FileAccess.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QUrl>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -20,6 +23,7 @@
 
 namespace {
 
+// The size it opens at the first time, and the least it may be made.
 constexpr QSize ClientSize{268, 301};
 constexpr int InnerBorder = 4;
 
@@ -51,9 +55,43 @@ std::optional<QString> NewFolderPath(const QString& parent, const QString& name)
     return QDir(parent).filePath(name);
 }
 
+QString TypedFolder(const QString& text) {
+    QString path = text.trimmed();
+    if (path.startsWith(QLatin1String("file:")))
+        path = QUrl(path).toLocalFile();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return QString();
+    const QFileInfo info(path);
+    return info.isDir() ? WithoutSlash(QDir::cleanPath(info.absoluteFilePath())) : QString();
+}
+
+QSize ReadFolderPickerSize(const QString& iniPath) {
+    if (iniPath.isEmpty())
+        return {};
+    const TIniFile ini(iniPath);
+    const QSize size(ini.ReadInteger(FolderPickerSection, QStringLiteral("Width"), -1),
+                     ini.ReadInteger(FolderPickerSection, QStringLiteral("Height"), -1));
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+void WriteFolderPickerSize(const QString& iniPath, const QSize& size) {
+    if (iniPath.isEmpty() || !size.isValid())
+        return;
+    try {
+        TIniFile ini(iniPath);
+        ini.WriteInteger(FolderPickerSection, QStringLiteral("Width"), size.width());
+        ini.WriteInteger(FolderPickerSection, QStringLiteral("Height"), size.height());
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        // Only a convenience: not worth a message after the user has chosen.
+    }
+}
+
 TAddFolderForm::TAddFolderForm(TPrompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                          Qt::WindowCloseButtonHint)
     , FPrompts(prompts)
     , FIcons(std::make_unique<QFileIconProvider>()) {
     setObjectName(QStringLiteral("AddFolderForm"));
@@ -80,6 +118,11 @@ TAddFolderForm::TAddFolderForm(TPrompts& prompts, QWidget* parent)
     FFolderTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     FFolderTree->header()->setStretchLastSection(false);
 
+    FFolderEdit = new QLineEdit(this);
+    FFolderEdit->setObjectName(QStringLiteral("FolderEdit"));
+    FFolderEdit->setPlaceholderText(QStringLiteral("Folder path"));
+    FFolderEdit->setClearButtonEnabled(true);
+
     FNewFolderB = new QPushButton(QStringLiteral("&New Folder"), this);
     FNewFolderB->setObjectName(QStringLiteral("NewFolderB"));
     FNewFolderB->setAutoDefault(false);
@@ -98,6 +141,7 @@ TAddFolderForm::TAddFolderForm(TPrompts& prompts, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(InnerBorder, InnerBorder, InnerBorder, InnerBorder);
     layout->setSpacing(InnerBorder);
+    layout->addWidget(FFolderEdit);
     layout->addWidget(FFolderTree);
     layout->addLayout(strip);
 
@@ -119,11 +163,14 @@ TAddFolderForm::TAddFolderForm(TPrompts& prompts, QWidget* parent)
           static_cast<QObject*>(FFolderTree->verticalScrollBar()),
           static_cast<QObject*>(FFolderTree->horizontalScrollBar())})
         part->installEventFilter(this);
+    connect(FFolderEdit, &QLineEdit::textEdited, this, &TAddFolderForm::FolderEditChange);
     connect(FNewFolderB, &QPushButton::clicked, this, &TAddFolderForm::NewFolderBClick);
     connect(FOKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(FCancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(ClientSize);
+    setMinimumSize(ClientSize);
+    resize(ClientSize);
+    setSizeGripEnabled(true);
     OpenAt(QString());
     FolderTreeChange();
 }
@@ -186,6 +233,8 @@ void TAddFolderForm::SetNewFolderOffered(bool offered) {
 }
 
 QString TAddFolderForm::SelectedFolder() const {
+    if (!FFolderEdit->text().trimmed().isEmpty())
+        return TypedFolder(FFolderEdit->text());
     const QModelIndexList selected = FFolderTree->selectionModel()->selectedIndexes();
     if (selected.isEmpty() || !FModel->isDir(selected.constFirst()))
         return QString();
@@ -193,9 +242,32 @@ QString TAddFolderForm::SelectedFolder() const {
 }
 
 void TAddFolderForm::FolderTreeChange() {
+    // The line shows the tree's folder, unless the user is typing there.
+    const QModelIndexList selected = FFolderTree->selectionModel()->selectedIndexes();
+    const QString treeFolder =
+        selected.isEmpty() ? QString() : FModel->filePath(selected.constFirst());
+    if (!FTyping)
+        FFolderEdit->setText(treeFolder);
     const bool folder = !SelectedFolder().isEmpty();
     FOKButton->setEnabled(folder);
     FNewFolderB->setEnabled(folder);
+}
+
+void TAddFolderForm::FolderEditChange(const QString& text) {
+    // A typed folder that exists is shown in the tree; the line keeps what was typed.
+    const QString folder = TypedFolder(text);
+    if (!folder.isEmpty()) {
+        const QModelIndex index = FModel->index(folder);
+        if (index.isValid()) {
+            FTyping = true;
+            SelectIndex(index);
+            FFolderTree->expand(index);
+            FTyping = false;
+        }
+    }
+    const bool chosen = !SelectedFolder().isEmpty();
+    FOKButton->setEnabled(chosen);
+    FNewFolderB->setEnabled(chosen);
 }
 
 void TAddFolderForm::NewFolderBClick() {
@@ -218,13 +290,16 @@ void TAddFolderForm::NewFolderBClick() {
 }
 
 bool PickFolder(TPrompts& prompts, QString& path, const QString& caption, bool offerNewFolder,
-                QWidget* parent) {
+                QWidget* parent, const QString& sizeFile) {
     TAddFolderForm form(prompts, parent);
     form.setWindowTitle(caption);
+    if (const QSize size = ReadFolderPickerSize(sizeFile); size.isValid())
+        form.resize(size.expandedTo(form.minimumSize()));
     // A path that is no folder opens at the desktop, where the form already stands.
     form.OpenAt(path);
     form.SetNewFolderOffered(offerNewFolder);
     form.exec();
+    WriteFolderPickerSize(sizeFile, form.size());
     if (!form.Accepted() || form.SelectedFolder().isEmpty())
         return false;
     path = FolderWithSlash(form.SelectedFolder());
@@ -233,7 +308,7 @@ bool PickFolder(TPrompts& prompts, QString& path, const QString& caption, bool o
 
 std::optional<QString> TFolderTreePrompts::PickFolder(const TFolderRequest& request) {
     QString path = request.StartFolder;
-    if (!::PickFolder(*this, path, request.Caption, request.AllowNewFolder))
+    if (!::PickFolder(*this, path, request.Caption, request.AllowNewFolder, nullptr, FSizeFile))
         return std::nullopt;
     return path;
 }

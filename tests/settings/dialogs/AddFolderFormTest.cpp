@@ -1,16 +1,22 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "platform/DesktopFolder.h"
+#include "settings/IniFile.h"
 #include "settings/dialogs/AddFolderForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +232,131 @@ TEST(AddFolderForm, CancelLeavesTheCallersPath) {
         EXPECT_FALSE(confirmed);
         EXPECT_EQ(path, start);
     }
+}
+
+TEST(AddFolderForm, TypedFolderRules) {
+    TSandBox box;
+    box.Fill({QStringLiteral("out/"), QStringLiteral("file.txt")});
+    const QString out = box.File(QStringLiteral("out"));
+    const struct {
+        QString Typed, Folder;
+    } cases[] = {
+        {out, out},
+        {out + QStringLiteral("/"), out},
+        {QStringLiteral("  ") + out + QStringLiteral("/ "), out},
+        {out + QStringLiteral("/../out"), out},
+        {QUrl::fromLocalFile(out).toString(), out},
+        {QStringLiteral("~"), QDir::cleanPath(QDir::homePath())},
+        {box.File(QStringLiteral("file.txt")), QString()},
+        {box.File(QStringLiteral("missing")), QString()},
+        {QStringLiteral("out"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedFolder(c.Typed), c.Folder) << c.Typed.toStdString();
+}
+
+TEST(AddFolderForm, APathTypedOrPastedIsChosen) {
+    TSandBox box;
+    box.Fill({QStringLiteral("a/b/c/"), QStringLiteral("other/")});
+    const QString deep = box.File(QStringLiteral("a/b/c"));
+    TScriptedPrompts prompts;
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasted" : "typed");
+        QString path = box.File(QStringLiteral("other/"));
+        const bool confirmed = WhileShown(
+            [&] { return PickFolder(prompts, path, QStringLiteral("Add Folder"), false); },
+            [&](TAddFolderForm& form) {
+                auto* line = form.findChild<QLineEdit*>(QStringLiteral("FolderEdit"));
+                ASSERT_NE(line, nullptr);
+                EXPECT_EQ(line->text(), box.File(QStringLiteral("other")));
+                line->selectAll();
+                if (paste) {
+                    QApplication::clipboard()->setText(deep + QStringLiteral("/"));
+                    line->paste();
+                } else {
+                    QTest::keyClicks(line, deep);
+                }
+                EXPECT_EQ(form.SelectedFolder(), deep);
+                const TControls controls(&form);
+                EXPECT_EQ(
+                    controls.Tree->currentIndex().data(QFileSystemModel::FilePathRole).toString(),
+                    deep)
+                    << "the tree shows the typed folder";
+                EXPECT_EQ(line->text(), paste ? deep + QStringLiteral("/") : deep);
+                // Not a folder: nothing to confirm.
+                QTest::keyClicks(line, QStringLiteral("x"));
+                EXPECT_FALSE(controls.OKButton->isEnabled());
+                QTest::keyClick(line, Qt::Key_Backspace);
+                EXPECT_TRUE(controls.OKButton->isEnabled());
+                controls.OKButton->click();
+            });
+        EXPECT_TRUE(confirmed);
+        EXPECT_EQ(path, deep + QStringLiteral("/"));
+    }
+}
+
+TEST(AddFolderForm, ItMayBeResizedAndRemembersItsSize) {
+    TSandBox box;
+    box.Fill({QStringLiteral("out/")});
+    const QString ini = box.File(QStringLiteral("Zoravel.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Options]\r\nLIST_ICONS=1\r\n");
+    file.close();
+    EXPECT_FALSE(ReadFolderPickerSize(ini).isValid());
+    TScriptedPrompts prompts;
+    QSize opened;
+    for (const QSize wanted : {QSize(520, 430), QSize(700, 320)}) {
+        QString path = box.File(QStringLiteral("out"));
+        WhileShown(
+            [&] {
+                return PickFolder(prompts, path, QStringLiteral("Add Folder"), false, nullptr, ini);
+            },
+            [&](TAddFolderForm& form) {
+                opened = form.size();
+                EXPECT_TRUE(form.isSizeGripEnabled());
+                EXPECT_GT(form.maximumWidth(), form.minimumWidth());
+                EXPECT_GT(form.maximumHeight(), form.minimumHeight());
+                form.resize(wanted);
+                TControls(&form).CancelButton->click();
+            });
+        EXPECT_EQ(ReadFolderPickerSize(ini), wanted);
+    }
+    EXPECT_EQ(opened, QSize(520, 430)) << "the second opens at the size the first was left";
+    const TIniFile stored(ini);
+    EXPECT_TRUE(stored.SectionExists(QStringLiteral("Folder Picker")));
+    EXPECT_EQ(stored.ReadSection(QStringLiteral("Options")),
+              QStringList{QStringLiteral("LIST_ICONS")})
+        << "the options keep their keys alone";
+}
+
+TEST(AddFolderForm, FoldersKeepTheirIconsAfterNewFolder) {
+    TSandBox box;
+    box.Fill({QStringLiteral("base/one/"), QStringLiteral("base/two/")});
+    const QString base = box.File(QStringLiteral("base"));
+    TScriptedPrompts prompts;
+    TAddFolderForm form(prompts);
+    const TControls controls(&form);
+    form.OpenAt(base);
+    form.show();
+    const auto* model = qobject_cast<const QFileSystemModel*>(controls.Tree->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex parent = model->index(base);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(parent) == 2; }, 10000));
+    const auto iconOf = [&](const QString& folder) {
+        return model->index(folder).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    const QImage folderIcon = iconOf(base + QStringLiteral("/one"));
+    ASSERT_FALSE(folderIcon.isNull());
+
+    prompts.AnswerText(QStringLiteral("three"));
+    controls.NewFolderB->click();
+    ASSERT_EQ(form.SelectedFolder(), base + QStringLiteral("/three"));
+    QCoreApplication::processEvents();
+    for (const char* name : {"one", "two", "three"})
+        EXPECT_EQ(iconOf(base + QLatin1Char('/') + QLatin1String(name)), folderIcon) << name;
+    EXPECT_EQ(iconOf(base), folderIcon);
 }
 
 TEST(AddFolderForm, SecondNewFolderOfTheSameNameFails) {
