@@ -37,6 +37,7 @@ public:
     std::optional<QColor> PickColour(const QColor&) override { return {}; }
     std::optional<TFontDialogChoice> PickFont(const TFontDialogChoice&) override { return {}; }
     std::optional<QString> QueryText(const TTextQuery&) override { return {}; }
+    bool SetUpPrinter(QPrinter&) override { return false; }
 };
 
 // The longest gap between two turns of the window's event loop while it runs.

@@ -39,6 +39,7 @@ public:
     std::optional<QColor> PickColour(const QColor&) override { return {}; }
     std::optional<TFontDialogChoice> PickFont(const TFontDialogChoice&) override { return {}; }
     std::optional<QString> QueryText(const TTextQuery&) override { return {}; }
+    bool SetUpPrinter(QPrinter&) override { return false; }
 };
 
 // How late the event loop handles what is due: a 5 ms timer against its due time, and an event

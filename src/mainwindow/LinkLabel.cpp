@@ -1,6 +1,6 @@
 #include "mainwindow/LinkLabel.h"
 
-#include "sidebar/Contrast.h"
+#include "platform/Contrast.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

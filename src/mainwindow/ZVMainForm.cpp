@@ -21,7 +21,7 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "sidebar/Contrast.h"
+#include "platform/Contrast.h"
 #include "sidebar/ExBar.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "sidebar/BarLook.h"
 
-#include "sidebar/Contrast.h"
+#include "platform/Contrast.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "mainwindow/StatusPanels.h"
 #include "platform/Theme.h"
 #include "preview/Preview.h"
-#include "sidebar/Contrast.h"
+#include "platform/Contrast.h"
 #include "sidebar/ExBar.h"
 #include "sidebar/FlickerFreePaintBox.h"
 

@@ -1,5 +1,7 @@
 #include "settings/sheets/SheetRules.h"
 
+#include "platform/Contrast.h"
+
 #include <QPainter>
 #include <QRawFont>
 
@@ -49,29 +51,8 @@ QString MissingCharacters(const QString& text, const QFont& font) {
     return missing;
 }
 
-namespace {
-
-double Linear(double channel) {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const QColor& colour) {
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) +
-           0.0722 * Linear(rgb.blueF());
-}
-
-} // namespace
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QColor TextBoxBackground(const QColor& text, const QColor& ground) {
-    constexpr double Readable = 4.5;
-    if (ContrastRatio(text, ground) >= Readable)
+    if (ContrastRatio(text, ground) >= LeastTextContrast)
         return ground;
     const QColor white(Qt::white);
     const QColor black(Qt::black);

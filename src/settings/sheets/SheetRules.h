@@ -44,8 +44,6 @@ TColor ToTColor(const QColor& colour);
 // library draws with that one font, so they would be missing from the output.
 QString MissingCharacters(const QString& text, const QFont& font);
 
-// The contrast ratio of two colours as WCAG reckons it (1 to 21); alpha is not looked at.
-double ContrastRatio(const QColor& a, const QColor& b);
 // The ground the annotation's text box draws its text on: the box's own ground while the text
 // stands out on it (4.5:1), else white or black, whichever stands out more.
 QColor TextBoxBackground(const QColor& text, const QColor& ground);

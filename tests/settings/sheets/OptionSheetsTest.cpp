@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 #include "engine/Picture.h"
+#include "platform/Contrast.h"
 #include "settings/sheets/OptionSheets.h"
 #include "settings/sheets/SheetRules.h"
 

@@ -1,4 +1,4 @@
-#include "sidebar/Contrast.h"
+#include "platform/Contrast.h"
 
 #include <gtest/gtest.h>
 
