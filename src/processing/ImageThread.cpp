@@ -307,11 +307,12 @@ void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepar
 void TImageThread::PrepareMetadata(TMagickImage& image) const {
     if (FSettings.STRIP_METADATA)
         image.StripMetadata();
-    // JPEG, PNG and TIFF carry the colour profile and viewers honour it; in other formats the
-    // colours would shift, so they are converted into sRGB, which viewers assume.
-    static const QStringList ProfileFormats = {QStringLiteral("JPG"), QStringLiteral("JPEG"),
-                                               QStringLiteral("PNG"), QStringLiteral("TIF"),
-                                               QStringLiteral("TIFF")};
+    // JPEG, PNG, TIFF, WebP and AVIF carry the colour profile and viewers honour it; in other
+    // formats the colours would shift, so they are converted into sRGB, which viewers assume.
+    static const QStringList ProfileFormats = {QStringLiteral("JPG"),  QStringLiteral("JPEG"),
+                                               QStringLiteral("PNG"),  QStringLiteral("TIF"),
+                                               QStringLiteral("TIFF"), QStringLiteral("WEBP"),
+                                               QStringLiteral("AVIF")};
     if (!ProfileFormats.contains(FSettings.OUTPUT_FORMAT.toUpper()))
         image.ConvertToSRGB();
 }
@@ -367,7 +368,10 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
 
     PrepareMetadata(*work);
     work->SetFormat(FSettings.OUTPUT_FORMAT);
-    if (FSettings.OUTPUT_FORMAT == QLatin1String("JPG"))
+    // One quality for the lossy formats, spelt as the format list stores them.
+    if (FSettings.OUTPUT_FORMAT == QLatin1String("JPG") ||
+        FSettings.OUTPUT_FORMAT == QLatin1String("WEBP") ||
+        FSettings.OUTPUT_FORMAT == QLatin1String("AVIF"))
         work->SetQuality(FSettings.JPG_QUALITY);
     // JPEG has no transparency; the library would write transparent areas black.
     const QString format = work->Format();
@@ -472,21 +476,20 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
                 next.Watermark = std::make_unique<TMagickImage>();
                 next.Watermark->Assign(*FWatermark);
             }
-            next.Result = std::async(
-                std::launch::async, [&, header, stage = next.Stage.get(), item = &next] {
-                    auto tell = [&](bool TPrepareAhead::TStage::*field) {
-                        {
-                            const std::lock_guard<std::mutex> guard(stageLock);
-                            stage->*field = true;
-                            stageNews = true;
-                        }
-                        stageChanged.notify_all();
-                    };
-                    const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
-                    return PrepareImage(*item->Source, item->Path, header, load,
-                                        item->Watermark.get(),
-                                        [&] { tell(&TPrepareAhead::TStage::Loaded); });
-                });
+            next.Result = std::async(std::launch::async, [&, header, stage = next.Stage.get(),
+                                                          item = &next] {
+                auto tell = [&](bool TPrepareAhead::TStage::*field) {
+                    {
+                        const std::lock_guard<std::mutex> guard(stageLock);
+                        stage->*field = true;
+                        stageNews = true;
+                    }
+                    stageChanged.notify_all();
+                };
+                const auto done = qScopeGuard([&] { tell(&TPrepareAhead::TStage::Done); });
+                return PrepareImage(*item->Source, item->Path, header, load, item->Watermark.get(),
+                                    [&] { tell(&TPrepareAhead::TStage::Loaded); });
+            });
         }
     };
     for (int index = 0; index < total && !observer.StopRequested(); ++index) {
