@@ -434,7 +434,8 @@ QByteArray CheckedFormat(const QString& fileName, TLoadRefusal& refusal,
     const char* format = FormatOfContent(head);
     if (!format) {
         refusal = TLoadRefusal::UnlistedFormat;
-        tell(IsJpegXl(head) ? JpegXlRefusal : UnlistedRefusal);
+        if (IsJpegXl(head))
+            tell(JpegXlRefusal);
         return {};
     }
     if (std::strcmp(format, "JPEG") == 0) {
@@ -637,7 +638,9 @@ QString TMagickImage::UnreadableReason(const QString& fileName) {
     TLoadRefusal refusal = TLoadRefusal::None;
     QString detail;
     CheckedFormat(fileName, refusal, &detail);
-    return refusal == TLoadRefusal::UnlistedFormat ? detail : QString();
+    if (refusal != TLoadRefusal::UnlistedFormat)
+        return {};
+    return detail.isEmpty() ? UnlistedRefusal : detail;
 }
 
 QStringList EncodableFormats(const QStringList& names) {

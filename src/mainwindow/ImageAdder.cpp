@@ -1,6 +1,5 @@
 #include "mainwindow/ImageAdder.h"
 
-#include "engine/MagickImage.h"
 #include "mainwindow/BusyFlag.h"
 #include "mainwindow/FolderFiles.h"
 #include "platform/FileListWire.h"
@@ -13,7 +12,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -37,41 +35,11 @@ TImageAdder::TImageAdder(const TSettings& settings, TPrompts& prompts, TImageLis
     , FStatus(status)
     , FBusy(busy) {}
 
-QString RefusedFilesText(const QStringList& refused) {
-    // Long lists are cut: the box must still fit on the screen.
-    constexpr int ShownNames = 20;
-    QStringList lines = {
-        refused.size() == 1 ? QStringLiteral("This file was not added:")
-                            : QStringLiteral("These %1 files were not added:").arg(refused.size())};
-    lines += refused.mid(0, ShownNames);
-    if (refused.size() > ShownNames)
-        lines += QStringLiteral("... and %1 more").arg(refused.size() - ShownNames);
-    return lines.join(QLatin1Char('\n'));
-}
-
-QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused) {
-    QStringList readable;
-    readable.reserve(paths.size());
-    for (const QString& path : paths) {
-        const QString reason = TMagickImage::UnreadableReason(path);
-        if (reason.isEmpty())
-            readable.append(path);
-        else
-            refused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path), reason));
-    }
-    return readable;
-}
-
-void TImageAdder::AddFiles(const QStringList& givenPaths) {
+void TImageAdder::AddFiles(const QStringList& paths) {
     if (!FBusy.StopProcessing()) {
-        FWaiting += givenPaths;
+        FWaiting += paths;
         return;
     }
-    // Files no listed format can read would only fail at the end of a run.
-    QStringList refused;
-    const QStringList paths = TakeReadableFiles(givenPaths, refused);
-    if (!refused.isEmpty())
-        MessageDlg(FPrompts, RefusedFilesText(refused), TPromptIcon::Warning, pbOk);
     const bool thumbnails = FList.ThumbnailDecision(static_cast<int>(paths.size()));
     FBusy.SetStopProcessing(false);
     const int count = static_cast<int>(paths.size());

@@ -11,11 +11,6 @@ class TImageListView;
 class TPrompts;
 class TStatusPanels;
 
-// The text of the one message naming the files an add refused, each with its reason.
-QString RefusedFilesText(const QStringList& refused);
-// The paths whose content is in a listed format; the others go to `refused` as "path (reason)".
-QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused);
-
 // Every way into the image list: the Add actions, Paste, drops, the command line and the
 // file-list message all end in AddFiles.
 class TImageAdder : public QObject {
@@ -26,8 +21,7 @@ public:
 
     // Turns paths into entries at the end of the list; the user can stop it at every 200th
     // path. While the window is busy (a run, another add) the paths wait and are added by
-    // AddWaitingFiles once it is idle. Files whose content no listed format reads are left out,
-    // named in one message.
+    // AddWaitingFiles once it is idle.
     void AddFiles(const QStringList& paths);
     // Adds what came while the window was busy; nothing while it still is.
     void AddWaitingFiles();
