@@ -4,6 +4,7 @@
 #include "engine/MagickImage.h"
 #include "engine/Picture.h"
 #include "platform/Exceptions.h"
+#include "platform/OutputEncoders.h"
 
 template <typename Table>
 void RegisterMagickFormatTable(TPictureFormats& formats, const Table& table) {
@@ -34,6 +35,9 @@ void RegisterMagickFormats(TPictureFormats& formats) {
 TImageModule::TImageModule(TPictureFormats& formats) {
     ImageMagickAPI::ModuleStart();
     SetMagickLibraryLoaded(ImageMagickAPI::LoadMagickLibrary(QString()));
+    // Asked once: the format lists offer only what the library can write.
+    SetEncodableFormats(MagickLibraryLoaded() ? EncodableFormats(ExtraOutputFormats())
+                                              : QStringList());
     RegisterMagickFormats(formats);
 }
 

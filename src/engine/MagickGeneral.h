@@ -13,7 +13,7 @@ struct TFilterItemType {
     const char* Description;
 };
 
-inline constexpr std::array<TFilterItemType, 9> MagickFormatTable = {{
+inline constexpr std::array<TFilterItemType, 13> MagickFormatTable = {{
     {"BMP", "RW", "Microsoft Windows bitmap"},
     {"GIF", "RW", "CompuServe Graphics Interchange Format"},
     {"ICO", "R", "Microsoft icon"},
@@ -23,6 +23,10 @@ inline constexpr std::array<TFilterItemType, 9> MagickFormatTable = {{
     {"TIFF", "RW", "Tagged Image File Format"},
     {"TIF", "RW", "Tagged Image File Format"},
     {"WMF", "RW", "Windows Metafile"},
+    {"HEIC", "R", "High Efficiency Image Format"},
+    {"HEIF", "R", "High Efficiency Image Format"},
+    {"AVIF", "RW", "AV1 Image File Format"},
+    {"WEBP", "RW", "WebP Image Format"},
 }};
 
 inline constexpr const char* ToolkitFormatsText = ".bmp;.ico;.wmf;.emf;";

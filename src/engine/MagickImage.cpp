@@ -241,6 +241,42 @@ private:
     qint64 FLength = 0;
 };
 
+// How many first bytes tell a file's format: enough for the brands of a HEIF file's type box.
+constexpr qint64 HeadLength = 64;
+
+const QString JpegXlRefusal = QStringLiteral("JPEG XL pictures cannot be read");
+const QString UnlistedRefusal = QStringLiteral("not a picture format that can be read");
+
+// HEIF files open with a type box whose brands tell what they hold: AVIF when AV1 pictures are
+// among them, HEIC for HEVC ones; none for other files of the same family (video, JPEG 2000).
+const char* HeifFormat(const QByteArray& head) {
+    if (head.size() < 16 || head.mid(4, 4) != "ftyp")
+        return nullptr;
+    const qint64 boxLength = (qint64(quint8(head[0])) << 24) | (quint8(head[1]) << 16) |
+                             (quint8(head[2]) << 8) | quint8(head[3]);
+    if (boxLength < 16)
+        return nullptr;
+    // The major brand, then the compatible ones after the minor version.
+    QList<QByteArray> brands = {head.mid(8, 4)};
+    for (qint64 at = 16; at + 4 <= std::min<qint64>(boxLength, head.size()); at += 4)
+        brands.append(head.mid(at, 4));
+    static const QList<QByteArray> Avif = {"avif", "avis"};
+    static const QList<QByteArray> Heic = {"heic", "heix", "heim", "heis", "hevc", "hevx"};
+    for (const QByteArray& brand : brands)
+        if (Avif.contains(brand))
+            return "AVIF";
+    for (const QByteArray& brand : brands)
+        if (Heic.contains(brand))
+            return "HEIC";
+    return nullptr;
+}
+
+// JPEG XL, in a container or as a bare stream: the bound library has no decoder for it.
+bool IsJpegXl(const QByteArray& head) {
+    return head.startsWith("\xFF\x0A") ||
+           head.startsWith(QByteArray("\0\0\0\x0CJXL \r\n\x87\n", 12));
+}
+
 // The listed format a file's first bytes belong to, by the library's name; none for anything
 // else (SVG, MVG, text, PostScript, ...), whatever the file is called.
 const char* FormatOfContent(const QByteArray& head) {
@@ -256,7 +292,9 @@ const char* FormatOfContent(const QByteArray& head) {
         return "TIFF";
     if (head.startsWith(QByteArray("\0\0\1\0", 4)))
         return "ICO";
-    return nullptr;
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "WEBP";
+    return HeifFormat(head);
 }
 
 struct TJpegHeader {
@@ -392,9 +430,12 @@ QByteArray CheckedFormat(const QString& fileName, TLoadRefusal& refusal,
         refusal = TLoadRefusal::NotARegularFile;
         return {};
     }
-    const char* format = FormatOfContent(file.Read(0, 8));
+    const QByteArray head = file.Read(0, HeadLength);
+    const char* format = FormatOfContent(head);
     if (!format) {
         refusal = TLoadRefusal::UnlistedFormat;
+        if (IsJpegXl(head))
+            tell(JpegXlRefusal);
         return {};
     }
     if (std::strcmp(format, "JPEG") == 0) {
@@ -569,6 +610,15 @@ void TMagickImage::LoadFromFile(const QString& fileName) {
     }
     ResetCanvas(FImages.get());
     Image* first = GetImage(0);
+    if (first && first->orientation == UndefinedOrientation) {
+        // Only the JPEG and TIFF readers take the orientation from the EXIF block; a WebP
+        // carries it there too.
+        QByteArray exif = Profile(QStringLiteral("exif"));
+        if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+            exif.remove(0, 6);
+        if (const int orientation = ExifOrientation(exif))
+            first->orientation = static_cast<OrientationType>(orientation);
+    }
     if (!first || first->colorspace == sRGBColorspace || first->colorspace == RGBColorspace)
         return;
     // Decorations are drawn in RGB, and what a browser shows of a CMYK file is its RGB.
@@ -589,8 +639,34 @@ QString TMagickImage::LastError() const {
 
 QString TMagickImage::ContentFormat(const QString& fileName) {
     const TRegularFile file(fileName);
-    const char* format = file.IsOpen() ? FormatOfContent(file.Read(0, 8)) : nullptr;
+    const char* format = file.IsOpen() ? FormatOfContent(file.Read(0, HeadLength)) : nullptr;
     return format ? QString::fromLatin1(format) : QString();
+}
+
+QString TMagickImage::UnreadableReason(const QString& fileName) {
+    TLoadRefusal refusal = TLoadRefusal::None;
+    QString detail;
+    CheckedFormat(fileName, refusal, &detail);
+    if (refusal != TLoadRefusal::UnlistedFormat)
+        return {};
+    return detail.isEmpty() ? UnlistedRefusal : detail;
+}
+
+QStringList EncodableFormats(const QStringList& names) {
+    QStringList encodable;
+    auto info = Entry<decltype(&::GetMagickInfo)>(TMagickEntry::GetMagickInfo);
+    if (!info || !Entry<void*>(TMagickEntry::GetExceptionInfo) ||
+        !ExtraEntry<void*>(TMagickExtraEntry::AcquireMagickMemory))
+        return encodable;
+    for (const QString& name : names) {
+        TExceptionRecord exception;
+        const MagickInfo* format = info(name.toUpper().toLatin1().constData(), exception);
+        // The library answers a name it has no module for with its nearest entry.
+        if (format && format->encoder && format->name &&
+            name.compare(QLatin1String(format->name), Qt::CaseInsensitive) == 0)
+            encodable.append(name.toUpper());
+    }
+    return encodable;
 }
 
 QSize TMagickImage::PingSize(const QString& fileName, bool* interlaced) {
@@ -701,7 +777,7 @@ void TMagickImage::LoadFromStream(QIODevice& stream) {
     auto decode = ZV_CALL(BlobToImage);
     FImages.reset();
     FRefusal = TLoadRefusal::None;
-    if (!FormatOfContent(stream.peek(8))) {
+    if (!FormatOfContent(stream.peek(HeadLength))) {
         FRefusal = TLoadRefusal::UnlistedFormat;
         return;
     }

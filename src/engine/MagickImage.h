@@ -51,6 +51,10 @@ bool OrientationTransposes(int orientation);
 // The size a picture stored at `stored` shows once turned as its orientation says.
 QSize OrientedSize(const QSize& stored, int orientation);
 
+// Those of the named formats the bound library has an encoder for, in upper case; none
+// without a library.
+QStringList EncodableFormats(const QStringList& names);
+
 // Set once at start-up from the result of binding the image library.
 bool MagickLibraryLoaded();
 void SetMagickLibraryLoaded(bool loaded);
@@ -85,8 +89,8 @@ public:
     _Image* GetImage(int index) const;
 
     // Reads the first frame of a regular file whose content is one of the listed formats
-    // (JPEG, PNG, GIF, BMP, TIFF, ICO); anything else leaves the image empty, and Refusal tells
-    // why when the library was never asked.
+    // (JPEG, PNG, GIF, BMP, TIFF, ICO, WebP, HEIC/HEIF, AVIF); anything else leaves the image
+    // empty, and Refusal tells why when the library was never asked.
     void LoadFromFile(const QString& fileName) override;
     TLoadRefusal Refusal() const;
     // Why the last load, transform or encode gave nothing: the library's own words, or what
@@ -97,6 +101,9 @@ public:
     static int LoadFromFileCount();
     // The library's name of the listed format the file's content is in; empty for anything else.
     static QString ContentFormat(const QString& fileName);
+    // Why a regular file's content is in no listed format ("JPEG XL pictures cannot be
+    // read", ...); empty for a listed format, and for what cannot be opened as a file.
+    static QString UnreadableReason(const QString& fileName);
     // The size of the file's first frame, read from its header without decoding the pixels;
     // an invalid size when the library cannot tell. `interlaced` tells whether the file is
     // stored in passes (a progressive JPEG), which costs more memory to decode.

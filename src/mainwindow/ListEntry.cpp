@@ -51,9 +51,10 @@ QString SizeText(qint64 bytes) {
 }
 
 bool IsImageExtension(const QString& extension) {
-    static const QStringList extensions = {QStringLiteral(".bmp"),  QStringLiteral(".jpg"),
-                                           QStringLiteral(".jpeg"), QStringLiteral(".png"),
-                                           QStringLiteral(".gif"),  QStringLiteral(".tif"),
-                                           QStringLiteral(".tiff")};
+    static const QStringList extensions = {
+        QStringLiteral(".bmp"),  QStringLiteral(".jpg"),  QStringLiteral(".jpeg"),
+        QStringLiteral(".png"),  QStringLiteral(".gif"),  QStringLiteral(".tif"),
+        QStringLiteral(".tiff"), QStringLiteral(".webp"), QStringLiteral(".heic"),
+        QStringLiteral(".heif"), QStringLiteral(".avif")};
     return extensions.contains(extension.toLower());
 }

@@ -25,5 +25,6 @@ QString GetEntryPath(const TListEntry& entry);
 // Bytes as whole kilobytes, halves to even: 512 -> "0 KB", 1536 -> "2 KB", 2560 -> "2 KB".
 QString SizeText(qint64 bytes);
 
-// ".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tif" or ".tiff", in any case.
+// ".bmp", ".jpg", ".jpeg", ".png", ".gif", ".tif", ".tiff", ".webp", ".heic", ".heif" or
+// ".avif", in any case.
 bool IsImageExtension(const QString& extension);

@@ -110,6 +110,9 @@ qint64 ThumbnailDecodeBytes(const QString& path, const QSize& cell, TThumbnailDe
     } else if (file.isFile()) {
         // Only a regular file is opened: a pipe would block.
         decoded = QImageReader(path).size();
+        // The toolkit has no reader for HEIC or AVIF: the library tells their size.
+        if (!decoded.isValid() && MagickLibraryLoaded())
+            decoded = TMagickImage::PingSize(path);
     }
     if (!decoded.isValid())
         return -1;

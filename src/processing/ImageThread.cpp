@@ -312,11 +312,12 @@ void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepar
 void TImageThread::PrepareMetadata(TMagickImage& image) const {
     if (FSettings.STRIP_METADATA)
         image.StripMetadata();
-    // JPEG, PNG and TIFF carry the colour profile and viewers honour it; in other formats the
-    // colours would shift, so they are converted into sRGB, which viewers assume.
-    static const QStringList ProfileFormats = {QStringLiteral("JPG"), QStringLiteral("JPEG"),
-                                               QStringLiteral("PNG"), QStringLiteral("TIF"),
-                                               QStringLiteral("TIFF")};
+    // JPEG, PNG, TIFF, WebP and AVIF carry the colour profile and viewers honour it; in other
+    // formats the colours would shift, so they are converted into sRGB, which viewers assume.
+    static const QStringList ProfileFormats = {QStringLiteral("JPG"),  QStringLiteral("JPEG"),
+                                               QStringLiteral("PNG"),  QStringLiteral("TIF"),
+                                               QStringLiteral("TIFF"), QStringLiteral("WEBP"),
+                                               QStringLiteral("AVIF")};
     if (!ProfileFormats.contains(FSettings.OUTPUT_FORMAT.toUpper()))
         image.ConvertToSRGB();
 }
@@ -372,7 +373,10 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
 
     PrepareMetadata(*work);
     work->SetFormat(FSettings.OUTPUT_FORMAT);
-    if (FSettings.OUTPUT_FORMAT == QLatin1String("JPG"))
+    // One quality for the lossy formats, spelt as the format list stores them.
+    if (FSettings.OUTPUT_FORMAT == QLatin1String("JPG") ||
+        FSettings.OUTPUT_FORMAT == QLatin1String("WEBP") ||
+        FSettings.OUTPUT_FORMAT == QLatin1String("AVIF"))
         work->SetQuality(FSettings.JPG_QUALITY);
     // JPEG has no transparency; the library would write transparent areas black.
     const QString format = work->Format();

@@ -1,5 +1,7 @@
 #include "settings/OptionLists.h"
 
+#include "platform/OutputEncoders.h"
+
 const QStringList& ComposeOperatorNames() {
     static const QStringList names = {
         QStringLiteral("Undefined"), QStringLiteral("Over"),       QStringLiteral("In"),
@@ -27,14 +29,17 @@ const QStringList& GravityNames() {
     return names;
 }
 
-const QStringList& OutputFormatItems() {
-    static const QStringList items = {QStringLiteral("JPG"), QStringLiteral("PNG"),
-                                      QStringLiteral("BMP"), QStringLiteral("GIF")};
+QStringList OutputFormatItems() {
+    QStringList items = {QStringLiteral("JPG"), QStringLiteral("PNG"), QStringLiteral("BMP"),
+                         QStringLiteral("GIF")};
+    for (const QString& format : ExtraOutputFormats())
+        if (CanEncodeFormat(format))
+            items.append(format);
     return items;
 }
 
 int OutputFormatIndex(const QString& format) {
-    const QStringList& items = OutputFormatItems();
+    const QStringList items = OutputFormatItems();
     for (int i = 0; i < items.size(); ++i)
         if (items[i].compare(format, Qt::CaseInsensitive) == 0)
             return i;

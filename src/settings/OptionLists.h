@@ -10,7 +10,8 @@ const QStringList& ComposeOperatorNames();
 // ANNOTATION_GRAVITY.
 const QStringList& GravityNames();
 
-// The output formats, whose text is stored as OUTPUT_FORMAT.
-const QStringList& OutputFormatItems();
+// The output formats, whose text is stored as OUTPUT_FORMAT: the four every build writes, then
+// WEBP and AVIF when the bound image library can encode them.
+QStringList OutputFormatItems();
 // The format list's item equal to the format without regard to case; -1 when none is.
 int OutputFormatIndex(const QString& format);

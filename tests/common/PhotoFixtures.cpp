@@ -1,5 +1,7 @@
 #include "PhotoFixtures.h"
 
+#include "engine/MagickImage.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -171,6 +173,49 @@ bool WritePhoto(const QString& path, const QImage& picture, const TPhotoMetadata
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
            file.write(WithPhotoMetadata(buffer.data(), metadata)) > 0;
+}
+
+bool WriteLibraryPicture(const QString& path, const QImage& picture, const QString& format) {
+    QBuffer png;
+    png.open(QIODevice::ReadWrite);
+    if (!picture.save(&png, "PNG"))
+        return false;
+    png.seek(0);
+    TMagickImage image;
+    image.LoadFromStream(png);
+    image.SetFormat(format);
+    return !image.GetEmpty() && image.SaveToFile(path);
+}
+
+bool ConvertLibraryPicture(const QString& from, const QString& to, const QString& format) {
+    TMagickImage image;
+    image.LoadFromFile(from);
+    image.SetFormat(format);
+    return !image.GetEmpty() && image.SaveToFile(to);
+}
+
+QByteArray FileFormatOfBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(32);
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (head.startsWith("\x89PNG"))
+        return "png";
+    if (head.startsWith("GIF8"))
+        return "gif";
+    if (head.startsWith("BM"))
+        return "bmp";
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return "tiff";
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.mid(4, 8) == "ftypheic")
+        return "heic";
+    if (head.mid(4, 8) == "ftypavif")
+        return "avif";
+    return {};
 }
 
 } // namespace ZVTest

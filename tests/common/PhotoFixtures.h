@@ -39,4 +39,14 @@ QByteArray WithPhotoMetadata(const QByteArray& jpeg, const TPhotoMetadata& metad
 // A JPEG of the picture (quality 92) with the metadata, written to the path.
 bool WritePhoto(const QString& path, const QImage& picture, const TPhotoMetadata& metadata);
 
+// The picture as the image library writes it in one of its formats ("WEBP", "HEIC", "AVIF",
+// "PNG", ...); false when nothing was written.
+bool WriteLibraryPicture(const QString& path, const QImage& picture, const QString& format);
+// A picture file converted by the image library into another of its formats, metadata kept.
+bool ConvertLibraryPicture(const QString& from, const QString& to, const QString& format);
+
+// The format a file really holds, told by its first bytes: "jpeg", "png", "gif", "bmp", "tiff",
+// "webp", "heic", "avif"; empty for anything else.
+QByteArray FileFormatOfBytes(const QString& path);
+
 } // namespace ZVTest

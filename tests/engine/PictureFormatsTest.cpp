@@ -22,6 +22,10 @@ TEST_F(PictureFormatsTest, LaterRegistrationsTakePrecedence) {
         {"png", "TMagickImage", "Imagick Format"},
         {"tif", "TMagickImage", "Imagick Format"},
         {"TIFF", "TMagickImage", "Imagick Format"},
+        {"webp", "TMagickImage", "Imagick Format"},
+        {"HEIC", "TMagickImage", "Imagick Format"},
+        {"heif", "TMagickImage", "Imagick Format"},
+        {"avif", "TMagickImage", "Imagick Format"},
         {"jpg", "TJPEGImage", "JPEG Image File"},
         {"jpeg", "TJPEGImage", "JPEG Image File"},
         {"gif", "TGIFImage", "GIF Image"},
@@ -48,7 +52,8 @@ TEST_F(PictureFormatsTest, RegistersTheTableInOrderSkippingToolkitAndExcludedFor
     table.push_back({"PDF", "RW", "Portable Document Format"});
     table.push_back({"PNG", "RW", "again"});
     RegisterMagickFormatTable(formats, table);
-    EXPECT_EQ(formats.Extensions(), (QStringList{"gif", "jpeg", "jpg", "png", "tiff", "tif"}));
+    EXPECT_EQ(formats.Extensions(), (QStringList{"gif", "jpeg", "jpg", "png", "tiff", "tif", "heic",
+                                                 "heif", "avif", "webp"}));
 }
 
 TEST_F(PictureFormatsTest, AnOverlongFilterStopsTheRegistration) {

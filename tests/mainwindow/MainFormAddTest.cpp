@@ -45,7 +45,6 @@ QList<QUrl> FileUrls(const QStringList& paths) {
     return urls;
 }
 
-
 // Sends one file-list message of raw text and returns the answer (empty when none came).
 QByteArray SendRawMessage(const QString& socketPath, const QByteArray& text) {
     QLocalSocket socket;
@@ -317,8 +316,10 @@ TEST_F(MainFormAddTest, AddFileAndAddFolderAddWhatTheDialogsReturn) {
     ASSERT_EQ(FPrompts.Calls().size(), 4);
     const TOpenFileRequest& open = FPrompts.Calls()[0].OpenRequest;
     EXPECT_EQ(open.Filter,
-              QStringLiteral("All Supported File Types|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;"
-                             "|JPG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|PNG|*.png|TIFF|*.tif;*.tiff"));
+              QStringLiteral(
+                  "All Supported File Types|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.webp;"
+                  "*.heic;*.heif;*.avif;|JPG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|PNG|*.png|"
+                  "TIFF|*.tif;*.tiff|WebP|*.webp|HEIC|*.heic;*.heif|AVIF|*.avif"));
     EXPECT_TRUE(open.Multiple);
     const TFolderRequest& folder = FPrompts.Calls()[2].FolderRequest;
     EXPECT_EQ(folder.Caption, QStringLiteral("Add Folder"));

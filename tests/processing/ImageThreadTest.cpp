@@ -263,6 +263,49 @@ TEST_F(ImageThreadTest, QualityIsSetOnlyForTheExactFormatNameJPG) {
     EXPECT_EQ(png.format(), QByteArray("png"));
 }
 
+TEST_F(ImageThreadTest, EveryInputFormatGivesEverySizeInEveryOutputFormat) {
+    const QImage picture = StoredCornerPhoto(QSize(200, 150), UprightOrientation);
+    const QStringList inputs = {"JPEG", "PNG", "WEBP", "HEIC", "AVIF"};
+    // Small boxes: the AVIF encoder is slow.
+    FSettings.LARGE_WIDTH = 160;
+    FSettings.LARGE_HEIGHT = 160;
+    FSettings.MEDIUM_WIDTH = 80;
+    FSettings.MEDIUM_HEIGHT = 80;
+    FSettings.THUMB_WIDTH = 40;
+    FSettings.THUMB_HEIGHT = 40;
+    FSettings.JPG_QUALITY = 80;
+    for (const QString& input : inputs) {
+        const QString source = FBox.File(QStringLiteral("from") + input + QStringLiteral(".pic"));
+        ASSERT_TRUE(WriteLibraryPicture(source, picture, input)) << input.toStdString();
+        for (const char* output : {"JPG", "PNG", "WEBP", "AVIF"}) {
+            SCOPED_TRACE(input.toStdString() + " to " + output);
+            FSettings.OUTPUT_FORMAT = QString::fromLatin1(output);
+            Process(RunFit, source);
+            const QString extension = QString::fromLatin1(output).toLower();
+            const QString name = QStringLiteral("_from") + input + QLatin1Char('.') + extension;
+            const QByteArray real =
+                extension == QLatin1String("jpg") ? "jpeg" : extension.toLatin1();
+            const std::pair<const char*, QSize> sizes[] = {
+                {"Large", {160, 120}}, {"Medium", {80, 60}}, {"Thumbnail", {40, 30}}};
+            for (const auto& [folder, size] : sizes) {
+                const QString prefix =
+                    QLatin1String(folder) == QLatin1String("Thumbnail") ? "Thumb" : folder;
+                const QString path = Output(QLatin1String(folder), prefix + name);
+                EXPECT_EQ(FileFormatOfBytes(path), real) << path.toStdString();
+                TMagickImage written;
+                written.LoadFromFile(path);
+                EXPECT_EQ(QSize(written.GetWidth(), written.GetHeight()), size)
+                    << path.toStdString();
+                if (QLatin1String(folder) == QLatin1String("Large")) {
+                    TBitmap bitmap;
+                    written.AssignTo(bitmap);
+                    EXPECT_EQ(CornerIndices(bitmap), (std::array<int, 4>{0, 1, 2, 3}));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ImageThreadTest, EmailModeProducesAndCollectsTheEmailSizeOnly) {
     const QString photo = FBox.WriteImage(QStringLiteral("mail.png"), 800, 600);
     FSettings.EMAIL_DIMENSION = 0;

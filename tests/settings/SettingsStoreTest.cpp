@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "TinyDisk.h"
 #include "platform/DesktopFolder.h"
+#include "platform/OutputEncoders.h"
 #include "settings/IniFile.h"
 #include "settings/OptionLists.h"
 #include "settings/SettingsRanges.h"
@@ -307,6 +308,19 @@ TEST(SettingsRanges, UseIsWithinTheEditorsRangesAndTheRecordKeepsItsValues) {
         settings.OUTPUT_FORMAT = QString::fromLatin1(stored);
         EXPECT_EQ(UsableSettings(settings).OUTPUT_FORMAT, QLatin1String(used)) << stored;
     }
+
+    // WEBP and AVIF are used only while the bound library can write them.
+    for (const QStringList& encodable : {QStringList(), QStringList{"WEBP", "AVIF"}}) {
+        SetEncodableFormats(encodable);
+        for (const char* stored : {"WEBP", "AVIF"}) {
+            TSettings settings;
+            settings.OUTPUT_FORMAT = QString::fromLatin1(stored);
+            EXPECT_EQ(UsableSettings(settings).OUTPUT_FORMAT,
+                      encodable.isEmpty() ? QLatin1String("JPG") : QLatin1String(stored))
+                << stored;
+        }
+    }
+    SetEncodableFormats({});
 
     TSettings folder;
     folder.OUTPUT_FOLDER = QStringLiteral("/out/");

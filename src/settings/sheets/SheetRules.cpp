@@ -9,7 +9,8 @@
 #include <cmath>
 
 bool QualityShown(const QString& formatText) {
-    return formatText == QLatin1String("JPG");
+    return formatText == QLatin1String("JPG") || formatText == QLatin1String("WEBP") ||
+           formatText == QLatin1String("AVIF");
 }
 
 int ClampToSpin(int value, const TSpinRange& range) {

@@ -12,7 +12,7 @@
 
 // The rules the option sheets share wherever they are shown.
 
-// The quality box belongs to JPG only.
+// The quality box belongs to the lossy formats: JPG, WEBP and AVIF share JPG_QUALITY.
 bool QualityShown(const QString& formatText);
 
 // The range and step of a spin box of a sheet.
@@ -52,7 +52,8 @@ QColor TextBoxBackground(const QColor& text, const QColor& ground);
 // such; the result has no alpha.
 QImage OverCheckerboard(const QImage& picture, int cell = 8);
 
-// The open-picture dialogs' filter.
+// The open-picture dialogs' filter, the photo formats of today after the classic ones.
 inline const QString PictureDialogFilter = QStringLiteral(
-    "All Supported File Types|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;|JPG|*.jpg;*.jpeg|"
-    "BMP|*.bmp|GIF|*.gif|PNG|*.png|TIFF|*.tif;*.tiff");
+    "All Supported File Types|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.webp;*.heic;*.heif;"
+    "*.avif;|JPG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|PNG|*.png|TIFF|*.tif;*.tiff|WebP|*.webp|"
+    "HEIC|*.heic;*.heif|AVIF|*.avif");

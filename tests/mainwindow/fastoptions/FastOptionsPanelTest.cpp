@@ -504,10 +504,11 @@ TEST_F(FastOptionsPanel, WatermarkFileButtonTakesTheChosenFile) {
     ASSERT_EQ(asked.size(), 2u);
     const TOpenFileRequest& request = asked.back().OpenRequest;
     EXPECT_EQ(request.Title, QStringLiteral("Watermark image"));
-    EXPECT_EQ(
-        request.Filter,
-        QStringLiteral("All Supported File Types|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*."
-                       "tiff;|JPG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|PNG|*.png|TIFF|*.tif;*.tiff"));
+    EXPECT_EQ(request.Filter,
+              QStringLiteral(
+                  "All Supported File Types|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.webp;"
+                  "*.heic;*.heif;*.avif;|JPG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|PNG|*.png|"
+                  "TIFF|*.tif;*.tiff|WebP|*.webp|HEIC|*.heic;*.heif|AVIF|*.avif"));
     EXPECT_FALSE(request.Multiple);
     EXPECT_EQ(asked[0].OpenRequest.InitialFolder, QStringLiteral("/srv/pictures"));
 }

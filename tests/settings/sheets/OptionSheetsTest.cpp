@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "engine/Picture.h"
 #include "platform/Contrast.h"
+#include "platform/OutputEncoders.h"
 #include "settings/sheets/OptionSheets.h"
 #include "settings/sheets/SheetRules.h"
 
@@ -239,6 +240,47 @@ TEST(OptionSheets, AnnotationFontShowsAtOnceOnAGroundItReadsOn) {
 }
 
 // The folder button starts at the program record's folder, not at one chosen and not stored.
+TEST(OptionSheets, TheFormatListOffersWhatTheLibraryCanWriteWithQualityForTheLossyOnes) {
+    const QStringList classic = {"JPG", "PNG", "BMP", "GIF"};
+    struct TCase {
+        QStringList Encodable;
+        QStringList Items;
+        const char* Stored;
+        const char* Selected;
+        bool QualityShown;
+    };
+    const TCase cases[] = {
+        {{}, classic, "PNG", "PNG", false},
+        // A format the library cannot write is not offered: the list falls back to JPG.
+        {{}, classic, "WEBP", "JPG", true},
+        {{"WEBP"}, classic + QStringList{"WEBP"}, "webp", "WEBP", true},
+        {{"WEBP", "AVIF"}, classic + QStringList{"WEBP", "AVIF"}, "AVIF", "AVIF", true},
+        {{"AVIF", "WEBP"}, classic + QStringList{"WEBP", "AVIF"}, "GIF", "GIF", false},
+    };
+    for (const TStyleNames& names : Styles)
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Stored);
+            SetEncodableFormats(c.Encodable);
+            TScriptedPrompts prompts;
+            TSettings record;
+            record.OUTPUT_FORMAT = QString::fromLatin1(c.Stored);
+            TOutputSheet sheet(names.Style, record, prompts);
+            sheet.Fill(record);
+            auto* list = Control<QComboBox>(sheet, "OutputFormatCB");
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items.append(list->itemText(i));
+            EXPECT_EQ(items, c.Items);
+            EXPECT_EQ(list->currentText(), QLatin1String(c.Selected));
+            EXPECT_EQ(Control<QSpinBox>(sheet, "JPGQualitySE")->isVisibleTo(&sheet),
+                      c.QualityShown);
+            TSettings collected;
+            sheet.Collect(collected);
+            EXPECT_EQ(collected.OUTPUT_FORMAT, QLatin1String(c.Selected));
+        }
+    SetEncodableFormats({});
+}
+
 TEST(OptionSheets, FolderButtonStartsAtTheRecordsFolder) {
     for (const TStyleNames& names : Styles) {
         SCOPED_TRACE(static_cast<int>(names.Style));
