@@ -74,8 +74,8 @@ public:
         return values[at];
     }
     QString Summary() const {
-        return QStringLiteral("posted event late: median %1 ms, 99%% %2 ms, longest %3 ms; "
-                              "5 ms timer late: 99%% %4 ms, longest %5 ms")
+        return QStringLiteral("posted event late: median %1 ms, 99th percentile %2 ms, longest %3 ms; "
+                              "5 ms timer late: 99th percentile %4 ms, longest %5 ms")
             .arg(Percentile(FPostedLate, 0.5), 0, 'f', 1)
             .arg(Percentile(FPostedLate, 0.99), 0, 'f', 1)
             .arg(Percentile(FPostedLate, 1.0), 0, 'f', 1)
@@ -140,12 +140,17 @@ int main(int argc, char* argv[]) {
     const QString ini = work.filePath(QStringLiteral("zoravel.ini"));
     TSettings settings;
     settings.OUTPUT_FOLDER = work.filePath(QStringLiteral("out/"));
+    QDir().mkpath(settings.OUTPUT_FOLDER);
     settings.RQ_HIGH = true;
     settings.OPEN_AFTER_PROC = false;
     SaveSettings(settings, ini);
     TQuietPrompts prompts;
     TZVMainForm form(settings, ini, prompts, work.path() + QLatin1Char('/'));
     form.show();
+    form.SetReportPresenter([&out](const TFailures& failures) {
+        for (const TFailure& failure : failures)
+            out << "failed: " << failure.Path << ": " << failure.Reason << "\n";
+    });
     form.Adder().AddFiles(files);
 
     // The same window idle for a second, then a run.
