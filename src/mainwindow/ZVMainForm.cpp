@@ -248,7 +248,8 @@ void TZVMainForm::WireList() {
     connect(FBusy, &TBusyFlag::Changed, FListView, &TImageListView::SetIdle);
     connect(FListView, &TImageListView::StopProcessingSet, this, &TZVMainForm::SetStopProcessing);
     connect(FListView, &TImageListView::AddFilesRequested, FAdder, &TImageAdder::AddFiles);
-    connect(FListView, &TImageListView::FileCountChanged, this, &TZVMainForm::ShowFileCount);
+    connect(FListView, &TImageListView::FileCountChanged, this,
+            [this](int done, int total) { FStatus->ShowFileCount(done, total); });
     // The details follow the selection while idle, clear when a run starts and show the
     // selected entry when an add or a run has ended.
     const auto showDetails = [this](int row, bool clear) {
@@ -340,7 +341,7 @@ void TZVMainForm::FormCreate() {
     LoadWindowPlacement(ini);
 
     setAcceptDrops(true);
-    ShowFileCount(0, EntryCount());
+    FStatus->ShowFileCount(0, EntryCount());
     FListView->SetListStyle(FSettings.LIST_ICONS);
     if (FSettings.XP_BAR)
         CreateSideBar();
@@ -513,7 +514,7 @@ TPreviewHost& TZVMainForm::PreviewHost() const {
 
 void TZVMainForm::XPBarItemClick(int id) {
     if (id == AddMenuTask) {
-        AddPM()->popup(QCursor::pos());
+        FActions->AddPM()->popup(QCursor::pos());
         return;
     }
     for (const TPictureTask& task : PictureTasks)
@@ -662,16 +663,8 @@ QAction* TZVMainForm::Action(TActionId id) const {
     return FActions->Action(id);
 }
 
-const std::array<QAction*, ActionCount>& TZVMainForm::ActionList() const {
-    return FActions->List();
-}
-
 void TZVMainForm::UpdateActions() {
     FActions->UpdateActions();
-}
-
-TEntryListModel* TZVMainForm::ListItems() const {
-    return &FListView->Items();
 }
 
 int TZVMainForm::EntryCount() const {
@@ -768,26 +761,3 @@ bool TZVMainForm::FileListServing() const {
     return FFileListServer && FFileListServer->IsListening();
 }
 
-void TZVMainForm::ShowFileCount(int done, int total) {
-    FStatus->ShowFileCount(done, total);
-}
-
-void TZVMainForm::ShowProgressBar() {
-    FStatus->ShowProgressBar();
-}
-
-QString TZVMainForm::StatusPanelText(int index) const {
-    return FStatus->PanelText(index);
-}
-
-QProgressBar* TZVMainForm::ProgressBar() const {
-    return FStatus->ProgressBar();
-}
-
-QMenu* TZVMainForm::AddPM() const {
-    return FActions->AddPM();
-}
-
-QMenu* TZVMainForm::PopupMenu() const {
-    return FActions->PopupMenu();
-}

@@ -79,8 +79,6 @@ public:
     // Replaces the Details group's items with those `fill` adds (none for an empty `fill`)
     // and draws the side bar again; nothing while there is no side bar.
     void SetDetails(const std::function<void(TExGroup& details)>& fill);
-    // The selected entry's details, kept in step with the selection.
-    TSelectionDetails& Details() const { return *FDetails; }
     // Plugs in the preview window: Preview (and a double click on the list) opens it, and it
     // follows the selection while shown. Preview is offered only once there is one.
     void SetPreview(TPreview* preview);
@@ -102,14 +100,9 @@ public:
     TFastOptionsPanel* FastOptions() const { return FFastOptions; }
 
     QAction* Action(TActionId id) const;
-    const std::array<QAction*, ActionCount>& ActionList() const;
     void UpdateActions();
 
-    TImageList& ImageList32() { return FImageList32; }
-    TImageList& ImageList16() { return FImageList16; }
-    bool XPFlag() const { return FXPFlag; }
 
-    TEntryListModel* ListItems() const;
     int EntryCount() const;
     void AddFiles(const QStringList& paths);
     // Handles the text of one file-list message: adds its files, then opens the wizard.
@@ -143,15 +136,6 @@ public:
     // Whether the command line's paths have been added (once the event loop ran).
     bool CommandLineTaken() const { return FCommandLineTaken; }
 
-    void ShowFileCount(int done, int total);
-    void ShowProgressBar();
-    QString StatusPanelText(int index) const;
-    QProgressBar* ProgressBar() const;
-    QWidget* BottomPanel() const { return FBottomPanel; }
-    QTabWidget* FastOptionsPC() const { return FFastOptionsPC; }
-    TLinkLabel* ShowHideLabel() const { return FShowHideLabel; }
-    QMenu* AddPM() const;
-    QMenu* PopupMenu() const;
 
 protected:
     bool event(QEvent* event) override;

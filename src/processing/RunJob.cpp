@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 
 #include <QMetaType>
+#include <QThread>
 
 #include <exception>
 
@@ -13,7 +14,7 @@ public:
         : FJob(job) {}
     bool StopRequested() const override { return FJob.FStop; }
     void ImageDone(int index, const TFailure* failure) override {
-        emit FJob.ImageDone(index, ++FProcessed, FJob.Total(), failure ? *failure : TFailure{});
+        FJob.Tell({index, ++FProcessed, failure ? *failure : TFailure{}, {}});
     }
 
 private:
@@ -60,8 +61,38 @@ TRunResult TRunJob::RunGuarded() {
     } catch (const std::exception& error) {
         result.Error = QString::fromLocal8Bit(error.what());
     }
-    emit Finished(result);
+    Tell({-1, 0, {}, result});
     return result;
+}
+
+void TRunJob::Tell(TEvent event) {
+    // Run here: told at once, as nobody else's thread waits for it.
+    if (QThread::currentThread() == thread()) {
+        if (event.Index < 0)
+            emit Finished(event.Result);
+        else
+            emit ImageDone(event.Index, event.Processed, Total(), event.Failure);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(FEventLock);
+        FEvents.push_back(std::move(event));
+    }
+    QMetaObject::invokeMethod(this, &TRunJob::Deliver, Qt::QueuedConnection);
+}
+
+void TRunJob::Deliver() {
+    std::deque<TEvent> events;
+    {
+        const std::lock_guard<std::mutex> guard(FEventLock);
+        events.swap(FEvents);
+    }
+    for (const TEvent& event : events) {
+        if (event.Index < 0)
+            emit Finished(event.Result);
+        else
+            emit ImageDone(event.Index, event.Processed, Total(), event.Failure);
+    }
 }
 
 void TRunJob::Wait() {

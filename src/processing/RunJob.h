@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 struct TSettings;
@@ -15,7 +17,8 @@ class TMagickImage;
 
 // One run as a piece of its own: the settings as the run started, the list's paths as they
 // were then and the watermark. It prepares and writes off the thread that made it and tells
-// how it goes by signals, which reach a receiver on another thread queued; no window is needed.
+// how it goes by signals, emitted on the thread it lives on once that thread's event loop
+// takes them; no window is needed.
 class TRunJob : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +59,18 @@ signals:
 private:
     class TObserver;
     TRunResult RunGuarded();
+    // What the job's thread tells, handed to the thread the job lives on through a lock of our
+    // own, so that no text is shared between the two without it.
+    struct TEvent {
+        int Index = -1; // -1: the run has ended
+        int Processed = 0;
+        TFailure Failure;
+        TRunResult Result;
+    };
+    void Tell(TEvent event);
+    void Deliver();
+    std::mutex FEventLock;
+    std::deque<TEvent> FEvents;
 
     std::unique_ptr<TMagickImage> FWatermark;
     TImageThread FJob;

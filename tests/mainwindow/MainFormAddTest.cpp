@@ -135,13 +135,13 @@ TEST_F(MainFormAddTest, ManyPathsInTheThumbnailStyleAskForSimpleIcons) {
         const TListPictures& pictureLists = form->ListView()->Pictures();
         EXPECT_EQ(pictureLists.ThumbIL.Count(), 2 + (c.Thumbnails ? c.Count : 0));
         for (int row = 0; row < c.Count; ++row) {
-            const int index = form->ListItems()->Entry(row).ImageIndex;
+            const int index = form->ListView()->Items().Entry(row).ImageIndex;
             EXPECT_EQ(index, c.Thumbnails ? 2 + row : ImagePicture) << "row " << row;
         }
-        EXPECT_EQ(form->StatusPanelText(1),
+        EXPECT_EQ(form->Status().PanelText(1),
                   QStringLiteral(" Files processed: 0 of %1").arg(c.Count));
         EXPECT_TRUE(form->StopProcessing());
-        EXPECT_FALSE(form->ProgressBar()->isVisible());
+        EXPECT_FALSE(form->Status().ProgressBar()->isVisible());
     }
 }
 
@@ -208,13 +208,13 @@ TEST_F(MainFormAddTest, ADroppedFolderAddsEveryFileBelowItOnceHiddenOnesIncluded
         };
         EXPECT_EQ(std::abs(row("tree/sub/b.png") - row("tree/sub/.secret/c.txt")), 1);
 
-        const TListEntry& hidden = form->ListItems()->Entry(row("tree/.hidden"));
+        const TListEntry& hidden = form->ListView()->Items().Entry(row("tree/.hidden"));
         EXPECT_EQ(hidden.Name, QString());
         EXPECT_EQ(hidden.Type, QStringLiteral("hidden"));
         EXPECT_EQ(hidden.Size, QStringLiteral("0 KB"));
         EXPECT_EQ(hidden.ByteSize, QStringLiteral("512"));
-        EXPECT_EQ(form->ListItems()->Entry(row("tree/a.jpg")).Size, QStringLiteral("2 KB"));
-        EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 0 of 5"));
+        EXPECT_EQ(form->ListView()->Items().Entry(row("tree/a.jpg")).Size, QStringLiteral("2 KB"));
+        EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: 0 of 5"));
         EXPECT_TRUE(form->StopProcessing());
     }
     EXPECT_TRUE(FPrompts.Calls().isEmpty());
@@ -281,10 +281,10 @@ TEST_F(MainFormAddTest, TheCommandLineAddsItsArgumentsAsTheyAre) {
         auto form = MakeForm(c.Arguments);
         EXPECT_EQ(EntryPaths(*form), c.Entries);
         QStringList sizes;
-        for (const TListEntry& entry : form->ListItems()->Entries())
+        for (const TListEntry& entry : form->ListView()->Items().Entries())
             sizes << entry.Size;
         EXPECT_EQ(sizes, c.Sizes);
-        EXPECT_EQ(form->StatusPanelText(1),
+        EXPECT_EQ(form->Status().PanelText(1),
                   QStringLiteral(" Files processed: 0 of %1").arg(c.Entries.size()));
         EXPECT_TRUE(form->StopProcessing());
     }
@@ -343,7 +343,7 @@ TEST_F(MainFormAddTest, StopDuringALongAddEndsAtTheNextMultipleOf200) {
         const auto giveStop = [stop] { QTimer::singleShot(0, stop, &QAction::trigger); };
         if (c.StopGivenAt < 0)
             giveStop();
-        QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, form.get(),
+        QObject::connect(form->Status().ProgressBar(), &QProgressBar::valueChanged, form.get(),
                          [&](int value) {
                              if (value == c.StopGivenAt)
                                  giveStop();
@@ -352,10 +352,10 @@ TEST_F(MainFormAddTest, StopDuringALongAddEndsAtTheNextMultipleOf200) {
 
         EXPECT_EQ(EntryPaths(*form), paths.mid(0, c.Entries));
         EXPECT_TRUE(form->StopProcessing());
-        EXPECT_FALSE(form->ProgressBar()->isVisible());
+        EXPECT_FALSE(form->Status().ProgressBar()->isVisible());
         EXPECT_FALSE(stop->isEnabled());
         EXPECT_TRUE(form->Action(TActionId::AddFile)->isEnabled());
-        EXPECT_EQ(form->StatusPanelText(1),
+        EXPECT_EQ(form->Status().PanelText(1),
                   QStringLiteral(" Files processed: 0 of %1").arg(c.Entries));
         // A Stop given after the last pause finds the add over and changes nothing.
         QCoreApplication::processEvents();
@@ -510,7 +510,7 @@ TEST_F(MainFormAddTest, TheCommandLineComesInOnceTheWindowIsShown) {
     TZVMainForm form(FSettings, Ini(), FPrompts, Program(), {a});
     EXPECT_EQ(form.EntryCount(), 0) << "nothing is added before the window can show";
     bool shownAtAdd = false;
-    QObject::connect(form.ListItems(), &QAbstractItemModel::rowsInserted, &form,
+    QObject::connect(&form.ListView()->Items(), &QAbstractItemModel::rowsInserted, &form,
                      [&] { shownAtAdd = form.isVisible(); });
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.CommandLineTaken(); }, 10000));

@@ -83,17 +83,17 @@ protected:
     // A file of exactly `kilobytes` KB (any content), listed.
     int AddFileOf(TZVMainForm& form, const QString& name, int kilobytes) {
         const QString path = FBox.WriteText(name, QByteArray(kilobytes * 1024, 'x'));
-        form.ListItems()->Append(MakeListEntry(path));
+        form.ListView()->Items().Append(MakeListEntry(path));
         return form.EntryCount() - 1;
     }
     int AddPicture(TZVMainForm& form, const QString& name, int width, int height) {
-        form.ListItems()->Append(MakeListEntry(FBox.WriteImage(name, width, height)));
+        form.ListView()->Items().Append(MakeListEntry(FBox.WriteImage(name, width, height)));
         return form.EntryCount() - 1;
     }
     static void
     Select(TZVMainForm& form, int row,
            QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) {
-        form.ListView()->SelectionModel()->select(form.ListItems()->index(row, 0),
+        form.ListView()->SelectionModel()->select(form.ListView()->Items().index(row, 0),
                                                   how | QItemSelectionModel::Rows);
     }
 };
@@ -124,7 +124,7 @@ TEST_F(MainFormDetailsTest, SizeAgainstTheLimit) {
         const QStringList expected =
             QStringList{QStringLiteral("f%1.jpg").arg(c.KB), QStringLiteral("File type: jpg"),
                         QStringLiteral("Size: %1 KB").arg(c.KB),
-                        DownloadLine(form->ListItems()->Entry(row), 56000)} +
+                        DownloadLine(form->ListView()->Items().Entry(row), 56000)} +
             c.Tail;
         EXPECT_EQ(Shown(*form), expected) << c.KB << " KB of " << bytes.toStdString();
     }
@@ -170,7 +170,7 @@ TEST_F(MainFormDetailsTest, ATextFileNamedJpgLeavesTheGroupEmpty) {
     auto form = MakeForm();
     Select(*form, AddPicture(*form, QStringLiteral("good.png"), 20, 20));
     ASSERT_FALSE(Shown(*form).isEmpty());
-    form->ListItems()->Append(
+    form->ListView()->Items().Append(
         MakeListEntry(FBox.WriteText(QStringLiteral("notes.jpg"), "no picture here\n")));
     Select(*form, 1);
     EXPECT_TRUE(Shown(*form).isEmpty());
@@ -204,7 +204,7 @@ TEST_F(MainFormDetailsTest, ARunClearsTheDetailsAndShowsTheSelectedOnesAfterward
 
     // A real run over the one picture: the list ends empty, and so does the group.
     AddPicture(*form, QStringLiteral("run.png"), 50, 40);
-    form->ListItems()->RemoveAt(0);
+    form->ListView()->Items().RemoveAt(0);
     Select(*form, 0);
     ASSERT_EQ(Shown(*form).first(), QStringLiteral("run.png"));
     form->ProcessFiles(RunFit);
@@ -279,7 +279,7 @@ TEST_F(MainFormDetailsTest, ThePreviewLeavesTheKeyboardWithTheList) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QAbstractItemView* view = form->ListView()->CurrentView();
     view->setFocus();
-    const QRect second = view->visualRect(form->ListItems()->index(1, 0));
+    const QRect second = view->visualRect(form->ListView()->Items().index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Preview - b.png"));
     EXPECT_TRUE(preview.isVisible());
@@ -298,7 +298,7 @@ TEST_F(MainFormDetailsTest, ALargePhotoShowsItsOwnSize) {
     auto form = MakeForm();
     const QString path = FBox.File(QStringLiteral("large.jpg"));
     ASSERT_TRUE(MakePhoto(3000, 2000).save(path, "JPEG", 85));
-    form->ListItems()->Append(MakeListEntry(path));
+    form->ListView()->Items().Append(MakeListEntry(path));
     Select(*form, 0);
     const QStringList shown = Shown(*form);
     ASSERT_GE(shown.size(), 4);
@@ -313,7 +313,7 @@ TEST_F(MainFormDetailsTest, APhonesPortraitShowsUprightWithItsSizeAsSeen) {
     const QString path = FBox.File(QStringLiteral("portrait.jpg"));
     ASSERT_TRUE(WritePhoto(path, StoredCornerPhoto(QSize(800, 1200), 6),
                            TPhotoMetadata{6, {}, false, false, {}, {}}));
-    form->ListItems()->Append(MakeListEntry(path));
+    form->ListView()->Items().Append(MakeListEntry(path));
     Select(*form, 0);
     const QStringList shown = Shown(*form);
     ASSERT_GE(shown.size(), 4);
@@ -350,7 +350,7 @@ TEST_F(MainFormDetailsTest, AutoOrientDecidesWhetherTheListDetailsPreviewAndRota
         form->AddFiles({path});
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return form->ListView()->PendingThumbnails() == 0; }, 20000));
-        const TListEntry& entry = form->ListItems()->Entry(0);
+        const TListEntry& entry = form->ListView()->Items().Entry(0);
         const QImage cell = form->ListView()->Pictures().ThumbIL.Image(entry.ImageIndex);
         const QRect drawn = ThumbnailRect(seen, QSize(ThumbnailCellSize, ThumbnailCellSize));
         EXPECT_EQ(CornerIndices(cell.copy(drawn)), seenCorners) << "thumbnail";

@@ -6,6 +6,10 @@
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/ListEntry.h"
 #include "mainwindow/RunController.h"
+#include "mainwindow/LinkLabel.h"
+#include "mainwindow/MainActions.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "mainwindow/ZVMainForm.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -33,7 +37,7 @@ namespace ZVTest {
 // The full paths of the list's entries, top to bottom.
 inline QStringList EntryPaths(const TZVMainForm& form) {
     QStringList paths;
-    for (const TListEntry& entry : form.ListItems()->Entries())
+    for (const TListEntry& entry : form.ListView()->Items().Entries())
         paths << GetEntryPath(entry);
     return paths;
 }

@@ -155,7 +155,7 @@ TEST_F(MainFormRunTest, TenImagesWithTheThirdUnreadable) {
     QStringList seen;
     QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&] {
         seen << QStringLiteral("%1|%2|%3|%4")
-                    .arg(form->StatusPanelText(1))
+                    .arg(form->Status().PanelText(1))
                     .arg(form->EntryCount())
                     .arg(int(form->StopProcessing()))
                     .arg(int(form->Action(TActionId::PauseProcessing)->isEnabled()));
@@ -176,12 +176,12 @@ TEST_F(MainFormRunTest, TenImagesWithTheThirdUnreadable) {
     for (int i = 1; i <= 10; ++i)
         expectedSeen << QStringLiteral(" Files processed: %1 of 10|%2|0|1").arg(i).arg(10 - i);
     EXPECT_EQ(seen, expectedSeen);
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 10 of 10"));
+    EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: 10 of 10"));
     EXPECT_EQ(form->EntryCount(), 0);
     EXPECT_EQ(reported, QStringList{photos[2]});
     EXPECT_FALSE(openedBeforeReport);
     EXPECT_TRUE(form->StopProcessing());
-    EXPECT_FALSE(form->ProgressBar()->isVisible());
+    EXPECT_FALSE(form->Status().ProgressBar()->isVisible());
     EXPECT_FALSE(form->ListView()->testAttribute(Qt::WA_SetCursor));
 
     QStringList good = photos;
@@ -290,7 +290,7 @@ TEST_F(MainFormRunTest, StopAfterTheFifthImageAndProcessTheRestLater) {
     EXPECT_GE(done, 5);
     EXPECT_LT(done, 10);
     EXPECT_EQ(EntryPaths(*form), photos.mid(done));
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: %1 of 10").arg(done));
+    EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: %1 of 10").arg(done));
     EXPECT_TRUE(form->StopProcessing());
     EXPECT_FALSE(OpenerAsked(*form));
     ExpectOutputs(photos.mid(0, done));
@@ -300,7 +300,7 @@ TEST_F(MainFormRunTest, StopAfterTheFifthImageAndProcessTheRestLater) {
     form->Action(TActionId::ProcessImages)->trigger();
     ASSERT_TRUE(WaitForRunEnd(*form));
     EXPECT_EQ(form->EntryCount(), 0);
-    EXPECT_EQ(form->StatusPanelText(1),
+    EXPECT_EQ(form->Status().PanelText(1),
               QStringLiteral(" Files processed: %1 of %1").arg(10 - done));
     ExpectOutputs(photos);
     EXPECT_EQ(OutputFiles().size(), 10 * 2);
@@ -310,7 +310,13 @@ TEST_F(MainFormRunTest, StopAfterTheFifthImageAndProcessTheRestLater) {
 }
 
 TEST_F(MainFormRunTest, StopAndProcessInOneBatchOfEventsNeverStartASecondRun) {
-    const QStringList photos = WritePhotos(6);
+    // Photos large enough that the run still goes when the two events come.
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        photos << FBox.File(QStringLiteral("photos/big%1.jpg").arg(i));
+        QDir().mkpath(QFileInfo(photos.last()).absolutePath());
+        ASSERT_TRUE(MakePhoto(2400, 1800, static_cast<quint32>(i)).save(photos.last(), "JPEG"));
+    }
     TFakeOpener opener(FBox);
     WriteStartSettings([](TSettings& s) { s.PROCESS_THUMB = s.PROCESS_MEDIUM = false; });
     auto form = MakeForm(photos);
@@ -433,7 +439,7 @@ TEST_F(MainFormRunTest, AWatermarkThatCannotBeLoadedStopsTheRunBeforeItStarts) {
         EXPECT_EQ(EntryPaths(*form), photos);
         EXPECT_TRUE(OutputFiles().isEmpty());
         EXPECT_TRUE(form->StopProcessing());
-        EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 0 of 3"));
+        EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: 0 of 3"));
         EXPECT_EQ(TIniFile(Ini()).ReadInteger(OptionsSection, QStringLiteral("JPG_QUALITY"), 0),
                   33);
     }
@@ -457,7 +463,7 @@ TEST_F(MainFormRunTest, WithoutTheImageLibraryTheWindowIsIdleAgainWithItsList) {
     EXPECT_EQ(shown.Icon, TPromptIcon::Error);
     EXPECT_EQ(EntryPaths(*form), photos);
     EXPECT_TRUE(form->StopProcessing());
-    EXPECT_FALSE(form->ProgressBar()->isVisible());
+    EXPECT_FALSE(form->Status().ProgressBar()->isVisible());
     EXPECT_FALSE(form->ListView()->testAttribute(Qt::WA_SetCursor));
     EXPECT_FALSE(form->findChild<QToolBar*>()->testAttribute(Qt::WA_SetCursor));
     EXPECT_TRUE(form->Action(TActionId::ProcessImages)->isEnabled());

@@ -67,11 +67,11 @@ protected:
 
     static void AddEntries(TZVMainForm& form, int count) {
         for (int i = 0; i < count; ++i)
-            form.ListItems()->Append(
+            form.ListView()->Items().Append(
                 SplitEntryPath(QStringLiteral("/pictures/photo%1.jpg").arg(i)));
     }
     static void SelectFirst(TZVMainForm& form) {
-        form.ListView()->SelectionModel()->select(form.ListItems()->index(0, 0),
+        form.ListView()->SelectionModel()->select(form.ListView()->Items().index(0, 0),
                                                   QItemSelectionModel::ClearAndSelect |
                                                       QItemSelectionModel::Rows);
         form.UpdateActions();
@@ -235,7 +235,7 @@ TEST_F(MainFormSideBarTest, AClickOnATaskGoesThroughTheBarToItsAction) {
     ClickSideBar(*bar, Centre(remove->HitRect()));
     EXPECT_EQ(form->EntryCount(), 1);
     // The hint of the task under the mouse is the status bar's.
-    EXPECT_EQ(form->StatusPanelText(0), QStringLiteral(" Remove selected files from the list"));
+    EXPECT_EQ(form->Status().PanelText(0), QStringLiteral(" Remove selected files from the list"));
 }
 
 TEST_F(MainFormSideBarTest, TheAddTaskOpensTheAddMenuAtTheMouse) {
@@ -245,7 +245,7 @@ TEST_F(MainFormSideBarTest, TheAddTaskOpensTheAddMenuAtTheMouse) {
     QCursor::setPos(QPoint(120, 140));
     const QPoint mouse = QCursor::pos();
     form->XPBarItemClick(4);
-    QMenu* menu = form->AddPM();
+    QMenu* menu = form->Actions().AddPM();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->pos(), mouse);
     menu->hide();
@@ -328,7 +328,7 @@ double LeastTextContrast(const TZVMainForm& form, QString* worst = nullptr) {
                 for (int x = 13; x <= 162; x += 7)
                     pairs += {text, bar.ThemePicture().pixelColor(x, y)};
     }
-    const TLinkLabel& link = *form.ShowHideLabel();
+    const TLinkLabel& link = *form.findChild<TLinkLabel*>(QStringLiteral("ShowHideLabel"));
     const QWidget& ground = *link.parentWidget();
     pairs += {link.palette().color(QPalette::WindowText),
               ground.palette().color(ground.backgroundRole())};

@@ -6,6 +6,8 @@
 #include "mainwindow/LinkLabel.h"
 #include "mainwindow/ListEntry.h"
 #include "mainwindow/MainActions.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "mainwindow/ZVMainForm.h"
 #include "platform/FontConfig.h"
 #include "platform/ShellOpen.h"
@@ -51,7 +53,7 @@ const char* const IconFiles[] = {"xpzvicons32.png", "xpzvicons16.png", "zvicons3
 
 QStringList EnabledActions(const TZVMainForm& form) {
     QStringList names;
-    for (const QAction* action : form.ActionList())
+    for (const QAction* action : form.Actions().List())
         if (action->isEnabled())
             names << action->objectName();
     names.sort();
@@ -121,7 +123,7 @@ protected:
 
     static void AddEntries(TZVMainForm& form, int count) {
         for (int i = 0; i < count; ++i)
-            form.ListItems()->Append(
+            form.ListView()->Items().Append(
                 SplitEntryPath(QStringLiteral("/pictures/photo%1.jpg").arg(i)));
     }
 
@@ -129,7 +131,7 @@ protected:
         QItemSelectionModel* selection = form.ListView()->SelectionModel();
         selection->clearSelection();
         for (int i = 0; i < count; ++i)
-            selection->select(form.ListItems()->index(i, 0),
+            selection->select(form.ListView()->Items().index(i, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
@@ -167,8 +169,8 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
         low->resize(760, 350);
         low->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(low.get()));
-        const QRect panel(low->FastOptionsPC()->mapTo(low.get(), QPoint(0, 0)),
-                          low->FastOptionsPC()->size());
+        const QRect panel(low->FastOptions()->PageControl()->mapTo(low.get(), QPoint(0, 0)),
+                          low->FastOptions()->PageControl()->size());
         EXPECT_EQ(panel.height(), 151);
         EXPECT_LE(panel.bottom(), low->statusBar()->geometry().top()) << "the panel is not cut";
     }
@@ -225,13 +227,13 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
     auto* add = form->findChild<QToolButton*>(QStringLiteral("AddButton"));
     EXPECT_EQ(add->text(), QStringLiteral("Add"));
     EXPECT_EQ(add->toolTip(), QStringLiteral("Add file(s) to the list "));
-    EXPECT_EQ(add->menu(), form->AddPM());
+    EXPECT_EQ(add->menu(), form->Actions().AddPM());
     EXPECT_EQ(add->popupMode(), QToolButton::InstantPopup);
 
     // The bottom panel: the 18-pixel link strip over the 151-pixel options panel.
-    EXPECT_EQ(form->BottomPanel()->height(), 169);
-    EXPECT_EQ(form->FastOptionsPC()->height(), 151);
-    EXPECT_GT(form->BottomPanel()->y(), form->ListView()->geometry().bottom());
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height(), 169);
+    EXPECT_EQ(form->FastOptions()->PageControl()->height(), 151);
+    EXPECT_GT(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->y(), form->ListView()->geometry().bottom());
 
     // Status bar: three panels of 250, 150 and 300 pixels.
     const int widths[] = {250, 150, 300};
@@ -241,7 +243,7 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->width(), widths[i]);
     }
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 0 of 0"));
+    EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: 0 of 0"));
 }
 
 // A pixmap stores premultiplied alpha, which rounds the colour of half-transparent pixels.
@@ -252,13 +254,13 @@ QImage AsPixmapHoldsIt(const QImage& image) {
 
 TEST_F(MainFormTest, ActionsCarryTheirCaptionsShortcutsAndIcons) {
     auto form = MakeForm();
-    ASSERT_TRUE(form->XPFlag());
+    ASSERT_TRUE(TZVMainForm::IsXPOrLater());
     const QImage strip32(QStringLiteral(ZV_RESOURCES_DIR "/xpzvicons32.png"));
     const QImage strip16(QStringLiteral(ZV_RESOURCES_DIR "/xpzvicons16.png"));
-    ASSERT_EQ(static_cast<std::size_t>(form->ActionList().size()), ExpectedActions().size());
+    ASSERT_EQ(static_cast<std::size_t>(form->Actions().List().size()), ExpectedActions().size());
     for (std::size_t i = 0; i < ExpectedActions().size(); ++i) {
         const TExpectedAction& expected = ExpectedActions()[i];
-        const QAction* action = form->ActionList()[i];
+        const QAction* action = form->Actions().List()[i];
         SCOPED_TRACE(expected.Name);
         EXPECT_EQ(action->objectName(), QLatin1String(expected.Name));
         EXPECT_EQ(action->property("Category").toString(), QLatin1String(expected.Category));
@@ -284,9 +286,7 @@ TEST_F(MainFormTest, WithoutIconFilesTheActionsShowNoIcons) {
     for (const char* name : IconFiles)
         ASSERT_TRUE(QFile::remove(FBox.File(QLatin1String(name))));
     auto form = MakeForm();
-    EXPECT_EQ(form->ImageList32().Count(), 0);
-    EXPECT_EQ(form->ImageList16().Count(), 0);
-    for (const QAction* action : form->ActionList())
+    for (const QAction* action : form->Actions().List())
         EXPECT_TRUE(action->icon().isNull()) << action->objectName().toStdString();
     EXPECT_TRUE(FPrompts.Calls().isEmpty());
 }
@@ -313,12 +313,12 @@ TEST_F(MainFormTest, MenusHoldTheirActionsInOrder) {
                            "ScreenSaverImages", "ZVWizard", "PauseProcessing", "-", "Defaults"}));
     EXPECT_EQ(names(tops[2]->menu()),
               QStringList({"Help", "About", "-", "HelpSupport", "HelpContactUs"}));
-    EXPECT_EQ(names(form->PopupMenu()),
+    EXPECT_EQ(names(form->Actions().PopupMenu()),
               QStringList({"RemoveFile", "ImagePreview", "-", "EditPaste"}));
-    EXPECT_EQ(names(form->AddPM()), QStringList({"AddFile", "AddFolderAct", "AddTwainFiles"}));
+    EXPECT_EQ(names(form->Actions().AddPM()), QStringList({"AddFile", "AddFolderAct", "AddTwainFiles"}));
     // The Add menu shows the large icons, the list's menu the small ones.
-    EXPECT_EQ(form->AddPM()->style()->pixelMetric(QStyle::PM_SmallIconSize), 32);
-    EXPECT_EQ(form->PopupMenu()->style()->pixelMetric(QStyle::PM_SmallIconSize), 16);
+    EXPECT_EQ(form->Actions().AddPM()->style()->pixelMetric(QStyle::PM_SmallIconSize), 32);
+    EXPECT_EQ(form->Actions().PopupMenu()->style()->pixelMetric(QStyle::PM_SmallIconSize), 16);
 }
 
 TEST_F(MainFormTest, AnActionWhosePartIsMissingStaysDisabled) {
@@ -350,7 +350,7 @@ TEST_F(MainFormTest, RulesAreEvaluatedWhenTheEventLoopGoesIdle) {
     for (const TExpectedRule& rule : ExpectedRules()) {
         SCOPED_TRACE(rule.Situation);
         form->SetStopProcessing(rule.State.Idle);
-        form->ListItems()->Clear();
+        form->ListView()->Items().Clear();
         AddEntries(*form, rule.State.EntryCount);
         Select(*form, rule.State.SelectedCount);
         if (rule.State.ClipboardHasFiles) {
@@ -419,21 +419,21 @@ TEST_F(MainFormTest, HintsShowInTheFirstStatusPanel) {
     QEnterEvent enter(QPointF(5, 5), process->mapToGlobal(QPointF(5, 5)),
                       process->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(process, &enter);
-    EXPECT_EQ(form->StatusPanelText(0), QStringLiteral(" Process files from the list"));
+    EXPECT_EQ(form->Status().PanelText(0), QStringLiteral(" Process files from the list"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(process, &leave);
-    EXPECT_EQ(form->StatusPanelText(0), QStringLiteral(" "));
+    EXPECT_EQ(form->Status().PanelText(0), QStringLiteral(" "));
 
     // A menu item is hovered.
     form->Action(TActionId::EmailImages)->showStatusText(form.get());
-    EXPECT_EQ(form->StatusPanelText(0), QStringLiteral(" Process and email files from the list"));
+    EXPECT_EQ(form->Status().PanelText(0), QStringLiteral(" Process and email files from the list"));
 
     // A hint with a short and a long part shows the long one.
     QStatusTipEvent tip(QStringLiteral("Short|The long part"));
     QApplication::sendEvent(form->ListView()->CurrentView()->viewport(), &tip);
-    EXPECT_EQ(form->StatusPanelText(0), QStringLiteral(" The long part"));
+    EXPECT_EQ(form->Status().PanelText(0), QStringLiteral(" The long part"));
     // Nothing else of the status bar is overwritten by a hint.
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 0 of 0"));
+    EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: 0 of 0"));
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
 }
 
@@ -441,10 +441,10 @@ TEST_F(MainFormTest, FileCountAndProgressBarUseTheirPanels) {
     auto form = MakeForm();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->ShowFileCount(3, 17);
-    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral(" Files processed: 3 of 17"));
-    form->ShowProgressBar();
-    QProgressBar* bar = form->ProgressBar();
+    form->Status().ShowFileCount(3, 17);
+    EXPECT_EQ(form->Status().PanelText(1), QStringLiteral(" Files processed: 3 of 17"));
+    form->Status().ShowProgressBar();
+    QProgressBar* bar = form->Status().ProgressBar();
     EXPECT_EQ(bar->parentWidget(), form->statusBar());
     EXPECT_TRUE(bar->isVisible());
     const QWidget* third = form->statusBar()->findChild<QWidget*>(QStringLiteral("StatusPanel2"));
@@ -455,23 +455,23 @@ TEST_F(MainFormTest, FileCountAndProgressBarUseTheirPanels) {
     auto* count = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
     ASSERT_NE(count, nullptr);
     EXPECT_GE(count->width(), 150);
-    form->ShowFileCount(1100, 1100);
-    const QString text = form->StatusPanelText(1);
+    form->Status().ShowFileCount(1100, 1100);
+    const QString text = form->Status().PanelText(1);
     EXPECT_GE(count->contentsRect().width(), count->fontMetrics().horizontalAdvance(text));
-    form->ShowFileCount(1, 2);
+    form->Status().ShowFileCount(1, 2);
     EXPECT_EQ(count->width(), 150) << "never narrower than designed";
 
     // During a run of 1,100 the count keeps one width and the progress bar stays on the third
     // panel, clear of the count, however far the count has gone.
-    form->ShowFileCount(0, 1100);
-    form->ShowProgressBar();
+    form->Status().ShowFileCount(0, 1100);
+    form->Status().ShowProgressBar();
     const int runWidth = count->width();
     for (int done : {1, 139, 1100}) {
-        form->ShowFileCount(done, 1100);
+        form->Status().ShowFileCount(done, 1100);
         QApplication::processEvents();
         EXPECT_EQ(count->width(), runWidth) << done;
         EXPECT_GE(count->contentsRect().width(),
-                  count->fontMetrics().horizontalAdvance(form->StatusPanelText(1)))
+                  count->fontMetrics().horizontalAdvance(form->Status().PanelText(1)))
             << done;
         EXPECT_EQ(bar->geometry(), third->geometry()) << done;
         EXPECT_GE(bar->geometry().left(), count->geometry().right()) << done;
@@ -483,7 +483,7 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
         auto form = MakeForm();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        TLinkLabel* link = form->ShowHideLabel();
+        TLinkLabel* link = form->findChild<TLinkLabel*>(QStringLiteral("ShowHideLabel"));
         auto* up = form->findChild<QWidget*>(QStringLiteral("UpImage"));
         auto* down = form->findChild<QWidget*>(QStringLiteral("DownImage"));
         EXPECT_EQ(link->text(), QStringLiteral("Hide options"));
@@ -504,17 +504,17 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
         EXPECT_EQ(link->palette().color(QPalette::WindowText), plain);
 
         QTest::mouseClick(link, Qt::LeftButton);
-        EXPECT_TRUE(form->FastOptionsPC()->isHidden());
-        EXPECT_EQ(form->BottomPanel()->maximumHeight(), 18);
+        EXPECT_TRUE(form->FastOptions()->PageControl()->isHidden());
+        EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->maximumHeight(), 18);
         EXPECT_EQ(link->text(), QStringLiteral("Show options"));
         EXPECT_TRUE(up->isVisible());
         EXPECT_FALSE(down->isVisible());
-        EXPECT_TRUE(RunLoopUntil([&] { return form->BottomPanel()->height() == 18; }));
+        EXPECT_TRUE(RunLoopUntil([&] { return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 18; }));
 
         QTest::mouseClick(link, Qt::LeftButton);
-        EXPECT_FALSE(form->FastOptionsPC()->isHidden());
+        EXPECT_FALSE(form->FastOptions()->PageControl()->isHidden());
         EXPECT_EQ(link->text(), QStringLiteral("Hide options"));
-        EXPECT_TRUE(RunLoopUntil([&] { return form->BottomPanel()->height() == 169; }));
+        EXPECT_TRUE(RunLoopUntil([&] { return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 169; }));
 
         // Hidden when the window closes: stored so.
         QTest::mouseClick(link, Qt::LeftButton);
@@ -523,14 +523,14 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
     EXPECT_EQ(ReadPlacementKey("FastOptionsVisible"), 0);
     {
         auto form = MakeForm();
-        EXPECT_TRUE(form->FastOptionsPC()->isHidden());
-        EXPECT_EQ(form->ShowHideLabel()->text(), QStringLiteral("Show options"));
-        EXPECT_EQ(form->BottomPanel()->maximumHeight(), 18);
+        EXPECT_TRUE(form->FastOptions()->PageControl()->isHidden());
+        EXPECT_EQ(form->findChild<TLinkLabel*>(QStringLiteral("ShowHideLabel"))->text(), QStringLiteral("Show options"));
+        EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->maximumHeight(), 18);
         // The show/hide link works while busy, too.
         form->SetStopProcessing(false);
         EXPECT_TRUE(form->Action(TActionId::ShowHideOptions)->isEnabled());
         form->Action(TActionId::ShowHideOptions)->trigger();
-        EXPECT_FALSE(form->FastOptionsPC()->isHidden());
+        EXPECT_FALSE(form->FastOptions()->PageControl()->isHidden());
         form->close();
     }
     EXPECT_EQ(ReadPlacementKey("FastOptionsVisible"), 1);

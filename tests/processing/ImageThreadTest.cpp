@@ -711,33 +711,35 @@ TEST_F(ImageRunTest, StopFinishesTheCurrentImageAndTheNextRunGoesOn) {
 }
 
 TEST_F(ImageRunTest, AJobOnAThreadOfItsOwnTellsTheCallersThreadAndStopsWhenAsked) {
-    FEntries.removeAt(2);
+    // Photos large enough that the run is still going when the first is told.
+    FEntries.clear();
+    for (int i = 0; i < 8; ++i) {
+        FEntries << FBox.File(QStringLiteral("big%1.jpg").arg(i));
+        ASSERT_TRUE(MakePhoto(2400, 1800, static_cast<quint32>(i)).save(FEntries.last(), "JPEG"));
+    }
     TRunJob job(RunFit, FSettings, FEntries, nullptr);
     QList<int> done;
     bool onCallersThread = true;
     QObject receiver;
     QObject::connect(&job, &TRunJob::ImageDone, &receiver,
-                     [&](int index, int, int, const TFailure&) {
+                     [&](int index, int processed, int, const TFailure&) {
                          onCallersThread &= QThread::currentThread() == receiver.thread();
                          done << index;
+                         if (processed == 1)
+                             job.RequestStop();
                      });
-    // Stop is asked on the job's own thread, so that it comes exactly after the third image.
-    QObject::connect(
-        &job, &TRunJob::ImageDone, &job,
-        [&](int, int processed, int, const TFailure&) {
-            if (processed == 3)
-                job.RequestStop();
-        },
-        Qt::DirectConnection);
     QSignalSpy finished(&job, &TRunJob::Finished);
     job.Start();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_TRUE(onCallersThread);
-    // The image in hand when Stop came is finished; nothing after it is written.
-    EXPECT_EQ(done, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(Written(QStringLiteral("Large")), 3);
+    // The images in hand when Stop came are finished, in order; nothing after them is begun.
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_LT(done.size(), 8);
+    for (int i = 0; i < done.size(); ++i)
+        EXPECT_EQ(done[i], i);
+    EXPECT_EQ(Written(QStringLiteral("Large")), done.size());
     const auto result = finished.first().first().value<TRunResult>();
-    EXPECT_EQ(result.Written, 3);
+    EXPECT_EQ(result.Written, done.size());
 }
 
 TEST_F(ImageRunTest, ScreenSaverRunsWriteJpegIntoTheirFolderAndLeaveTheSettingsAlone) {
