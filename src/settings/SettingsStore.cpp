@@ -181,6 +181,23 @@ void LoadSettings(TSettings& settings, const TIniFile& ini) {
         ReadKey(ini, key, defaults, settings);
 }
 
+void ReadSettingsSection(TSettings& settings, const TIniFile& ini, const QString& section) {
+    for (const std::vector<TKey>* table : {&KeyTable(), &PhotosKeyTable()})
+        for (TKey key : *table) {
+            key.Section = section;
+            if (ini.ValueExists(section, key.Name))
+                ReadKey(ini, key, TSettings(settings), settings);
+        }
+}
+
+void WriteSettingsSection(const TSettings& settings, TIniFile& ini, const QString& section) {
+    for (const std::vector<TKey>* table : {&KeyTable(), &PhotosKeyTable()})
+        for (TKey key : *table) {
+            key.Section = section;
+            WriteKey(ini, key, settings);
+        }
+}
+
 void SaveSettings(const TSettings& settings, const QString& iniPath) {
     TIniFile ini(iniPath);
     for (const TKey& key : KeyTable())
