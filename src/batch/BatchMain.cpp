@@ -7,10 +7,24 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+
 #include <unistd.h>
+
+namespace {
+
+// Standard error is the script's: it gets the failures and errors the program itself words,
+// not what the toolkit's readers note along the way.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     SetUpImageMemory();
+    qInstallMessageHandler(QuietMessages);
     QCoreApplication app(argc, argv);
 
     // The image library is bound as the window binds it, and released last.

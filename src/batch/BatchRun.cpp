@@ -7,6 +7,7 @@
 #include "platform/FolderFiles.h"
 #include "platform/UserFolders.h"
 #include "processing/ImageThread.h"
+#include "processing/OutputNaming.h"
 #include "processing/RunJob.h"
 #include "processing/RunSetup.h"
 #include "settings/IniFile.h"
@@ -76,6 +77,16 @@ private:
     qsizetype FWidth = 0;
     QElapsedTimer FClock;
 };
+
+// The size folders of the run, made before it. Another process writing into the same output
+// folder may make one between the run's look for it and its own making of it, which the run
+// takes for a folder it cannot make; made here with their parents, they are all there.
+void MakeSizeFolders(const TSettings& settings) {
+    for (const int size : {SizeLarge, SizeMedium, SizeThumbnail})
+        if (SizeEnabled(settings, size))
+            QDir().mkpath(settings.OUTPUT_FOLDER + QLatin1String(ResizedImagesFolder) +
+                          QLatin1Char('/') + SizeFolderName(size));
+}
 
 } // namespace
 
@@ -168,6 +179,8 @@ int RunBatch(const QStringList& arguments, const QString& programFolder, QTextSt
     }
 
     const QStringList files = BatchFiles(options->Paths);
+    if (!files.isEmpty())
+        MakeSizeFolders(*settings);
     TRunJob job(flags, *settings, files, std::move(watermark));
     TProgressLine progress(err, terminal && !options->Quiet, job.Total());
     progress.Draw(0);
