@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,32 @@ TEST_F(BatchRunTest, TheSettingsFileIsReadNeverWritten) {
     EXPECT_EQ(FolderBytes(Output()).size(), 2 * 2);
     EXPECT_FALSE(QFileInfo::exists(config));
     EXPECT_EQ(FileBytes(ini), bytes);
+}
+
+TEST_F(BatchRunTest, AProgressLineOnlyOnATerminalAndNotWhenQuiet) {
+    const QStringList photos = WritePhotos(2);
+    WriteStartSettings();
+    // `script` gives the program a terminal and passes on what it writes there.
+    const auto onTerminal = [&](const QStringList& extra) {
+        QStringList command{BatchProgram, QStringLiteral("--settings"), Ini()};
+        command << extra << photos;
+        for (QString& word : command)
+            word = QLatin1Char('\'') + word + QLatin1Char('\'');
+        QProcess script;
+        script.start(
+            QStringLiteral("script"),
+            {QStringLiteral("-qec"), command.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+        EXPECT_TRUE(script.waitForFinished(120000));
+        EXPECT_EQ(script.exitCode(), 0);
+        return QString::fromUtf8(script.readAllStandardOutput());
+    };
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "no script program";
+    const QString shown = onTerminal({});
+    EXPECT_TRUE(shown.contains(QStringLiteral("\r1 of 2 images, "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\r2 of 2 images, "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" left"))) << shown.toStdString();
+    EXPECT_EQ(onTerminal({QStringLiteral("--quiet")}), QString());
 }
 
 TEST(BatchProgram, LinksNoWidgetLibrary) {
