@@ -12,6 +12,7 @@
 #include "platform/ShellOpen.h"
 #include "processing/OutputNaming.h"
 #include "processing/RunJob.h"
+#include "processing/RunSetup.h"
 #include "settings/Settings.h"
 #include "settings/SettingsRanges.h"
 #include "settings/SettingsStore.h"
@@ -32,18 +33,7 @@ TRunController::~TRunController() {
 }
 
 std::unique_ptr<TMagickImage> TRunController::LoadWatermark() {
-    std::unique_ptr<TMagickImage> watermark;
-    const QString& file = FWindow.Settings.WATERMARK_FILE;
-    if (QFileInfo(file).isFile()) {
-        try {
-            watermark = std::make_unique<TMagickImage>();
-            watermark->LoadFromFile(file);
-            if (watermark->GetEmpty())
-                watermark.reset();
-        } catch (const std::exception&) {
-            watermark.reset();
-        }
-    }
+    std::unique_ptr<TMagickImage> watermark = LoadWatermarkImage(FWindow.Settings.WATERMARK_FILE);
     if (!watermark)
         MessageDlg(FWindow.Prompts, QStringLiteral("Invalid watermark image."), TPromptIcon::Error,
                    pbOk);
@@ -88,8 +78,7 @@ void TRunController::ProcessFiles(quint8 flags, const std::function<void()>& aft
     // next run, and the run's own choices (the screen saver's folder) never reach the record.
     auto job = std::make_unique<TRunJob>(flags, FWindow.Settings, paths, std::move(watermark));
     job->SetScreenSaverFolder(::ScreenSaverFolder(FWindow.ProgramFolder));
-    connect(job.get(), &TRunJob::ImageDone, this, &TRunController::ImageDone,
-            Qt::QueuedConnection);
+    connect(job.get(), &TRunJob::ImageDone, this, &TRunController::ImageDone, Qt::QueuedConnection);
     connect(job.get(), &TRunJob::Finished, this, &TRunController::RunFinished,
             Qt::QueuedConnection);
     emit RunStarting();

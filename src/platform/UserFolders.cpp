@@ -50,6 +50,14 @@ QString WritableSettingsFile(const QString& programFolder, const QString& fileNa
     return own;
 }
 
+QString ReadableSettingsFile(const QString& programFolder, const QString& fileName) {
+    const QString beside = WithTrailingSlash(programFolder) + fileName;
+    if (ProgramFolderWritable(programFolder))
+        return beside;
+    const QString own = UserConfigHome() + QStringLiteral("/zoravel/") + fileName;
+    return QFileInfo::exists(own) ? own : beside;
+}
+
 QString WritableScannerFolder(const QString& programFolder) {
     if (ProgramFolderWritable(programFolder))
         return WithTrailingSlash(programFolder) + QStringLiteral("twain/");

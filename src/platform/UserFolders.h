@@ -19,6 +19,10 @@ bool ProgramFolderWritable(const QString& programFolder);
 // of one beside the program, so an administrator's defaults carry over.
 QString WritableSettingsFile(const QString& programFolder, const QString& fileName);
 
+// The settings file WritableSettingsFile would give, for a reader that writes nothing: nothing
+// is made or copied, and the file beside the program stands in until the user has one.
+QString ReadableSettingsFile(const QString& programFolder, const QString& fileName);
+
 // The scratch folder of scanned pages, with a trailing "/": programFolder + "twain/", else
 // <cache>/zoravel/twain/, made on first use.
 QString WritableScannerFolder(const QString& programFolder);

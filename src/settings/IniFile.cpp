@@ -159,6 +159,21 @@ QStringList TIniFile::ReadSection(const QString& section) const {
     return keys;
 }
 
+QStringList TIniFile::Sections() const {
+    QStringList names;
+    QSet<QString> seen;
+    for (const TBlock& block : FBlocks) {
+        if (block.Lines.isEmpty())
+            continue;
+        const TLine line = Parse(block.Lines.first());
+        if (line.IsSection && !seen.contains(Folded(line.Section))) {
+            seen.insert(Folded(line.Section));
+            names << line.Section;
+        }
+    }
+    return names;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     const TPlace place = FindKey(section, key);
     if (place.Block < 0)
@@ -215,6 +230,25 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 
 void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::EraseSection(const QString& section) {
+    if (FindSection(section) < 0)
+        return false;
+    // Every block after the first opens a section; an erased one keeps its place empty, so
+    // the indexes of the others stay.
+    for (qsizetype i = 1; i < qsizetype(FBlocks.size()); ++i) {
+        TBlock& block = FBlocks[i];
+        if (block.Lines.isEmpty())
+            continue;
+        const TLine line = Parse(block.Lines.first());
+        if (line.IsSection && Folded(line.Section) == Folded(section)) {
+            block.Lines.clear();
+            block.Keys.clear();
+        }
+    }
+    FSections.remove(Folded(section));
+    return true;
 }
 
 void TIniFile::UpdateFile() const {

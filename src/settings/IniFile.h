@@ -32,6 +32,11 @@ public:
     bool ValueExists(const QString& section, const QString& key) const;
     // The key names of a section, in file order.
     QStringList ReadSection(const QString& section) const;
+    // The section names, in file order, each once as the file first spells it.
+    QStringList Sections() const;
+    // False when the file exists but could not be read; it then reads as empty and is never
+    // written.
+    bool Readable() const { return !FUnreadable; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
@@ -41,6 +46,9 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
+    // Takes the section out with every line it holds (each time the file gives it); false when
+    // there was none.
+    bool EraseSection(const QString& section);
 
     // Writes the file whole: a temporary file beside it, then a rename, so a refused write
     // leaves the old file as it was. Raises EIniFileException "Unable to write to %s".

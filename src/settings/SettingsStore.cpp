@@ -87,6 +87,13 @@ const std::vector<TKey>& PhotosKeyTable() {
 #undef ZV_KEY
 #undef ZV_PHOTOS_KEY
 
+// Every key of the record, table by table in file order: what a load, a save and a preset go
+// over.
+const std::vector<const std::vector<TKey>*>& KeyTables() {
+    static const std::vector<const std::vector<TKey>*> tables = {&KeyTable(), &PhotosKeyTable()};
+    return tables;
+}
+
 template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
 void ReadKey(const TIniFile& ini, const TKey& key, const TSettings& defaults, TSettings& settings) {
@@ -175,18 +182,33 @@ void LoadSettings(TSettings& settings, const QString& iniPath) {
 void LoadSettings(TSettings& settings, const TIniFile& ini) {
     TSettings defaults;
     defaults.OUTPUT_FOLDER = DefaultOutputFolder();
-    for (const TKey& key : KeyTable())
-        ReadKey(ini, key, defaults, settings);
-    for (const TKey& key : PhotosKeyTable())
-        ReadKey(ini, key, defaults, settings);
+    for (const std::vector<TKey>* table : KeyTables())
+        for (const TKey& key : *table)
+            ReadKey(ini, key, defaults, settings);
+}
+
+void ReadSettingsSection(TSettings& settings, const TIniFile& ini, const QString& section) {
+    for (const std::vector<TKey>* table : KeyTables())
+        for (TKey key : *table) {
+            key.Section = section;
+            if (ini.ValueExists(section, key.Name))
+                ReadKey(ini, key, TSettings(settings), settings);
+        }
+}
+
+void WriteSettingsSection(const TSettings& settings, TIniFile& ini, const QString& section) {
+    for (const std::vector<TKey>* table : KeyTables())
+        for (TKey key : *table) {
+            key.Section = section;
+            WriteKey(ini, key, settings);
+        }
 }
 
 void SaveSettings(const TSettings& settings, const QString& iniPath) {
     TIniFile ini(iniPath);
-    for (const TKey& key : KeyTable())
-        WriteKey(ini, key, settings);
-    for (const TKey& key : PhotosKeyTable())
-        WriteKey(ini, key, settings);
+    for (const std::vector<TKey>* table : KeyTables())
+        for (const TKey& key : *table)
+            WriteKey(ini, key, settings);
     ini.UpdateFile();
 }
 

@@ -31,6 +31,12 @@ void LoadSettings(TSettings& settings, const QString& iniPath);
 // The same from a file already read, so that one reading serves every part of the start-up.
 void LoadSettings(TSettings& settings, const TIniFile& ini);
 
+// Every key of the record that `section` holds, whatever section the key lives in otherwise,
+// read over the record's values; what the section lacks stays as it was.
+void ReadSettingsSection(TSettings& settings, const TIniFile& ini, const QString& section);
+// Every key of the record into `section` alone.
+void WriteSettingsSection(const TSettings& settings, TIniFile& ini, const QString& section);
+
 // Writes every key of the record, other sections of the file kept. Raises
 // EIniFileException "Unable to write to %s" and leaves the file as it was when the
 // file or its folder cannot be written.

@@ -90,6 +90,11 @@ TEST(UserFolders, AReadOnlyProgramFolderMovesSettingsAndScansToTheUsersFolders) 
     environment.Set("XDG_CACHE_HOME", box.File(QStringLiteral("cache")));
     EXPECT_FALSE(ProgramFolderWritable(program));
 
+    // A reader alone makes and copies nothing: the installed file until the user has one.
+    EXPECT_EQ(ReadableSettingsFile(program, QStringLiteral("Zoravel.ini")),
+              program + QStringLiteral("/Zoravel.ini"));
+    EXPECT_FALSE(QFileInfo::exists(box.File(QStringLiteral("home/.config"))));
+
     const QString ini = WritableSettingsFile(program, QStringLiteral("Zoravel.ini"));
     EXPECT_EQ(ini, box.File(QStringLiteral("home/.config/zoravel/Zoravel.ini")));
     EXPECT_EQ(ReadAll(ini), "[Options]\nJPG_QUALITY=55\n") << "the installed file is the start";
@@ -100,6 +105,7 @@ TEST(UserFolders, AReadOnlyProgramFolderMovesSettingsAndScansToTheUsersFolders) 
     own.write("[Options]\nJPG_QUALITY=90\n");
     own.close();
     EXPECT_EQ(WritableSettingsFile(program, QStringLiteral("Zoravel.ini")), ini);
+    EXPECT_EQ(ReadableSettingsFile(program, QStringLiteral("Zoravel.ini")), ini);
     EXPECT_EQ(ReadAll(ini), "[Options]\nJPG_QUALITY=90\n");
 
     const QString scans = WritableScannerFolder(program);

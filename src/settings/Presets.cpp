@@ -1,0 +1,63 @@
+#include "settings/Presets.h"
+
+#include "platform/Exceptions.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsStore.h"
+
+QString PresetSection(const QString& name) {
+    return PresetSectionPrefix + name;
+}
+
+bool PresetNameValid(const QString& name) {
+    return !name.isEmpty() && name == name.trimmed() && !name.contains(QLatin1Char(']')) &&
+           !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r'));
+}
+
+QStringList PresetNames(const TIniFile& ini) {
+    QStringList names;
+    for (const QString& section : ini.Sections())
+        if (section.startsWith(PresetSectionPrefix, Qt::CaseInsensitive)) {
+            const QString name = section.mid(PresetSectionPrefix.size()).trimmed();
+            if (!name.isEmpty())
+                names << name;
+        }
+    return names;
+}
+
+QStringList PresetNames(const QString& iniPath) {
+    return PresetNames(TIniFile(iniPath));
+}
+
+bool PresetExists(const TIniFile& ini, const QString& name) {
+    return PresetNameValid(name) && ini.SectionExists(PresetSection(name));
+}
+
+bool LoadPresetSettings(TSettings& settings, const TIniFile& ini, const QString& name) {
+    LoadSettings(settings, ini);
+    if (!PresetExists(ini, name))
+        return false;
+    ReadSettingsSection(settings, ini, PresetSection(name));
+    return true;
+}
+
+bool LoadPresetSettings(TSettings& settings, const QString& iniPath, const QString& name) {
+    return LoadPresetSettings(settings, TIniFile(iniPath), name);
+}
+
+void SavePreset(const TSettings& settings, const QString& iniPath, const QString& name) {
+    if (!PresetNameValid(name))
+        throw EZVError(QStringLiteral("\"%1\" is not a valid preset name.").arg(name));
+    TIniFile ini(iniPath);
+    WriteSettingsSection(settings, ini, PresetSection(name));
+    ini.UpdateFile();
+}
+
+bool DeletePreset(const QString& iniPath, const QString& name) {
+    if (!PresetNameValid(name))
+        return false;
+    TIniFile ini(iniPath);
+    if (!ini.EraseSection(PresetSection(name)))
+        return false;
+    ini.UpdateFile();
+    return true;
+}
