@@ -29,6 +29,10 @@ struct TKey {
     TKey {                                                                                         \
         QStringLiteral(#name), &TSettings::name, PhotosSection                                     \
     }
+#define ZV_OUTPUT_KEY(name)                                                                        \
+    TKey {                                                                                         \
+        QStringLiteral(#name), &TSettings::name, OutputSection                                     \
+    }
 
 const std::vector<TKey>& KeyTable() {
     static const std::vector<TKey> keys = {
@@ -84,8 +88,19 @@ const std::vector<TKey>& PhotosKeyTable() {
     return keys;
 }
 
+const std::vector<TKey>& OutputKeyTable() {
+    static const std::vector<TKey> keys = {
+        ZV_OUTPUT_KEY(KEEP_FOLDERS),    ZV_OUTPUT_KEY(NO_ENLARGE),
+        ZV_OUTPUT_KEY(LARGE_MAX_KB),    ZV_OUTPUT_KEY(MEDIUM_MAX_KB),
+        ZV_OUTPUT_KEY(THUMB_MAX_KB),    ZV_OUTPUT_KEY(DECORATE_LARGE),
+        ZV_OUTPUT_KEY(DECORATE_MEDIUM), ZV_OUTPUT_KEY(DECORATE_THUMB),
+    };
+    return keys;
+}
+
 #undef ZV_KEY
 #undef ZV_PHOTOS_KEY
+#undef ZV_OUTPUT_KEY
 
 template <class... Ts> struct TOverloaded : Ts... { using Ts::operator()...; };
 
@@ -160,6 +175,16 @@ const QStringList& PhotosKeyNames() {
     return names;
 }
 
+const QStringList& OutputKeyNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const TKey& key : OutputKeyTable())
+            list << key.Name;
+        return list;
+    }();
+    return names;
+}
+
 QString SettingsFilePath() {
     const QString exe = QCoreApplication::applicationFilePath();
     const qsizetype slash = exe.lastIndexOf(QLatin1Char('/'));
@@ -179,6 +204,8 @@ void LoadSettings(TSettings& settings, const TIniFile& ini) {
         ReadKey(ini, key, defaults, settings);
     for (const TKey& key : PhotosKeyTable())
         ReadKey(ini, key, defaults, settings);
+    for (const TKey& key : OutputKeyTable())
+        ReadKey(ini, key, defaults, settings);
 }
 
 void SaveSettings(const TSettings& settings, const QString& iniPath) {
@@ -186,6 +213,8 @@ void SaveSettings(const TSettings& settings, const QString& iniPath) {
     for (const TKey& key : KeyTable())
         WriteKey(ini, key, settings);
     for (const TKey& key : PhotosKeyTable())
+        WriteKey(ini, key, settings);
+    for (const TKey& key : OutputKeyTable())
         WriteKey(ini, key, settings);
     ini.UpdateFile();
 }
