@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMap>
 #include <QScopeGuard>
 
 #include <cfenv>
@@ -40,6 +41,36 @@ QSize FitToBox(int width, int height, int boxWidth, int boxHeight) {
                        std::max(1, static_cast<int>(std::nearbyintl(newHeight))));
     std::fesetround(previous);
     return result;
+}
+
+QSize OutputSize(const QSize& from, const QSize& box, bool noEnlarge) {
+    const QSize fitted = FitToBox(from.width(), from.height(), box.width(), box.height());
+    // A picture that already fits its box keeps its own size rather than being blown up.
+    if (noEnlarge && fitted.width() >= from.width() && fitted.height() >= from.height())
+        return from;
+    return fitted;
+}
+
+int BudgetQuality(int quality, qint64 budgetBytes, const std::function<qint64(int)>& encodedSize,
+                  bool* fits) {
+    const auto within = [&](int q) { return encodedSize(q) <= budgetBytes; };
+    if (fits)
+        *fits = true;
+    if (within(quality))
+        return quality;
+    if (quality <= MinBudgetQuality || !within(MinBudgetQuality)) {
+        if (fits)
+            *fits = false;
+        return std::min(quality, MinBudgetQuality);
+    }
+    // `low` fits and `high` does not; one step short of the best is close enough to stop.
+    int low = MinBudgetQuality;
+    int high = quality;
+    while (high - low > 2) {
+        const int middle = low + (high - low) / 2;
+        (within(middle) ? low : high) = middle;
+    }
+    return low;
 }
 
 QSize SizeBox(const TSettings& settings, int sizeIndex) {
@@ -211,6 +242,8 @@ struct TImageThread::TPrepared {
         int SizeIndex = 0;
         // Empty when the library encoded nothing.
         QByteArray Bytes;
+        // Larger than its size budget even at the lowest quality tried.
+        bool OverBudget = false;
     };
     QList<TOutput> Outputs;
     // The file gave no picture.
@@ -226,9 +259,14 @@ void TImageThread::ProcessImage(const QString& sourcePath) {
                                         SourceLoad(), FWatermark, {}));
 }
 
+bool TImageThread::SizeDecorated(int sizeIndex) const {
+    return (FFlags & RunDecorationFlags) && FSettings.*SizeFields(sizeIndex).Decorate;
+}
+
 bool TImageThread::CanCascade(const QSize& sourceSize) const {
-    if (FFlags & RunDecorationFlags)
-        return false;
+    for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
+        if (SizeDue(sizeIndex) && SizeDecorated(sizeIndex))
+            return false;
     if (!(FFlags & RunFit))
         return true;
     // A size is made from the one before only when that one is at least as large: never
@@ -239,7 +277,7 @@ bool TImageThread::CanCascade(const QSize& sourceSize) const {
             continue;
         const QSize box = SizeBox(FSettings, sizeIndex);
         const QSize from = previous.isValid() ? previous : sourceSize;
-        const QSize next = FitToBox(from.width(), from.height(), box.width(), box.height());
+        const QSize next = OutputSize(from, box, FSettings.NO_ENLARGE);
         if (previous.isValid() &&
             (next.width() > previous.width() || next.height() > previous.height()))
             return false;
@@ -268,10 +306,12 @@ TImageThread::TPrepared TImageThread::PrepareImage(TMagickImage& source, const Q
         const bool cascade = CanCascade(sourceSize);
         bool sourceFitted = false;
         for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
-            if (SizeDue(sizeIndex))
-                prepared.Outputs.append(
-                    {sizeIndex,
-                     PrepareSize(source, sourceSize, cascade, sourceFitted, sizeIndex, watermark)});
+            if (SizeDue(sizeIndex)) {
+                bool overBudget = false;
+                QByteArray bytes = PrepareSize(source, sourceSize, cascade, sourceFitted, sizeIndex,
+                                               watermark, &overBudget);
+                prepared.Outputs.append({sizeIndex, std::move(bytes), overBudget});
+            }
     } catch (...) {
         prepared.Error = std::current_exception();
     }
@@ -290,6 +330,7 @@ void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepar
         sizes << output.SizeIndex;
     CheckOutputs(FSettings, sourcePath, sizes, FFlags & RunScreenSaver, &FOutputNames);
     int unwritten = 0;
+    bool overBudget = false;
     for (const TPrepared::TOutput& output : prepared.Outputs) {
         bool written = false;
         const QString path = SaveOutputFile(output.Bytes, FSettings, sourcePath, output.SizeIndex,
@@ -301,12 +342,16 @@ void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepar
         if (FSettings.EMAIL_DIMENSION == output.SizeIndex)
             FAttachments.append(path);
         ++FWrittenSizes;
+        overBudget = overBudget || output.OverBudget;
     }
     // A size that left no file is a failure of the image, not a silent success.
     if (unwritten > 0)
         throw EWriteFailure(QStringLiteral("Unable to write %1 output file(s) for %2")
                                 .arg(unwritten)
                                 .arg(sourcePath));
+    // Written all the same: a larger file beats none, but the user should know.
+    if (overBudget)
+        throw EImageFailure(OverBudgetReason());
 }
 
 void TImageThread::PrepareMetadata(TMagickImage& image) const {
@@ -334,7 +379,7 @@ void ThrowWhenEmpty(const TMagickImage& image) {
 
 QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSize, bool cascade,
                                      bool& sourceFitted, int sizeIndex,
-                                     const TMagickImage* watermark) const {
+                                     const TMagickImage* watermark, bool* overBudget) const {
     const QSize box = SizeBox(FSettings, sizeIndex);
 
     // Decorations start every size from a copy so that they never accumulate; without them
@@ -351,7 +396,7 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
         // Until the source itself has been fitted, fit from its size in the file.
         const QSize from =
             (copy || !sourceFitted) ? sourceSize : QSize(work->GetWidth(), work->GetHeight());
-        const QSize size = FitToBox(from.width(), from.height(), box.width(), box.height());
+        const QSize size = OutputSize(from, box, FSettings.NO_ENLARGE);
         work->Resize(size.width(), size.height(),
                      FSettings.RQ_HIGH ? TMagickImage::FilterMethod : TMagickImage::SampleMethod,
                      TMagickImage::LanczosFilter, 1.0);
@@ -359,24 +404,26 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
         if (!copy)
             sourceFitted = true;
     }
-    if ((FFlags & RunWatermark) && watermark)
+    const bool decorate = SizeDecorated(sizeIndex);
+    if (decorate && (FFlags & RunWatermark) && watermark)
         work->Composite(*watermark, QPoint(FSettings.WATERMARK_X, FSettings.WATERMARK_Y),
                         FSettings.WATERMARK_OPERATOR);
-    if (FFlags & RunAnnotation)
+    if (decorate && (FFlags & RunAnnotation))
         work->Annotate(FSettings.ANNOTATION_TEXT,
                        QPoint(FSettings.ANNOTATION_X, FSettings.ANNOTATION_Y),
                        FSettings.ANNOTATION_GRAVITY, FSettings.ANNOTATION_FONT_COLOR,
                        FSettings.ANNOTATION_FONT_SIZE, FSettings.ANNOTATION_FONT_NAME);
-    if (FFlags & RunBorder)
+    if (decorate && (FFlags & RunBorder))
         work->Border(FSettings.BORDER_WIDTH, FSettings.BORDER_COLOR, 0);
     ThrowWhenEmpty(*work);
 
     PrepareMetadata(*work);
     work->SetFormat(FSettings.OUTPUT_FORMAT);
     // One quality for the lossy formats, spelt as the format list stores them.
-    if (FSettings.OUTPUT_FORMAT == QLatin1String("JPG") ||
-        FSettings.OUTPUT_FORMAT == QLatin1String("WEBP") ||
-        FSettings.OUTPUT_FORMAT == QLatin1String("AVIF"))
+    const bool lossy = FSettings.OUTPUT_FORMAT == QLatin1String("JPG") ||
+                       FSettings.OUTPUT_FORMAT == QLatin1String("WEBP") ||
+                       FSettings.OUTPUT_FORMAT == QLatin1String("AVIF");
+    if (lossy)
         work->SetQuality(FSettings.JPG_QUALITY);
     // JPEG has no transparency; the library would write transparent areas black.
     const QString format = work->Format();
@@ -385,6 +432,27 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
     QByteArray bytes = work->Encode();
     if (bytes.isEmpty())
         throw EImageFailure(ProcessFailureReason(work->LastError()));
+    const qint64 budget = static_cast<qint64>(FSettings.*SizeFields(sizeIndex).MaxKb) * 1024;
+    if (lossy && budget > 0 && bytes.size() > budget) {
+        // The encodes of the search are kept by quality, so the one chosen is not made twice.
+        QMap<int, QByteArray> encoded{{FSettings.JPG_QUALITY, bytes}};
+        bool fits = true;
+        const int quality = BudgetQuality(
+            FSettings.JPG_QUALITY, budget,
+            [&](int q) -> qint64 {
+                if (!encoded.contains(q)) {
+                    work->SetQuality(q);
+                    encoded.insert(q, work->Encode());
+                    if (encoded.value(q).isEmpty())
+                        throw EImageFailure(ProcessFailureReason(work->LastError()));
+                }
+                return encoded.value(q).size();
+            },
+            &fits);
+        bytes = encoded.value(quality);
+        if (overBudget)
+            *overBudget = !fits;
+    }
     return bytes;
 }
 

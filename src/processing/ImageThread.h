@@ -30,6 +30,17 @@ inline constexpr quint8 RunDecorationFlags = RunBorder | RunWatermark | RunAnnot
 // aspect ratio; small images are enlarged until they touch the box. Throws EZVError for an
 // image without pixels.
 QSize FitToBox(int width, int height, int boxWidth, int boxHeight);
+// The size an output of a picture of size `from` gets in `box`: fitted to it, or with
+// `noEnlarge` (NO_ENLARGE) its own size when it already fits.
+QSize OutputSize(const QSize& from, const QSize& box, bool noEnlarge);
+
+// The lowest quality a size budget goes down to.
+inline constexpr int MinBudgetQuality = 10;
+// The quality for a size budget: the highest not above `quality` whose encoding, as
+// `encodedSize` gives it, is at most `budgetBytes`, found by bisection to within one step. When
+// even MinBudgetQuality is larger, that quality, with `fits` set false.
+int BudgetQuality(int quality, qint64 budgetBytes, const std::function<qint64(int)>& encodedSize,
+                  bool* fits = nullptr);
 
 // The box and enable setting of a size index.
 QSize SizeBox(const TSettings& settings, int sizeIndex);
@@ -122,6 +133,8 @@ private:
     // before, which is faster. `sourceSize` is the source's size as the file holds it (a
     // reduced decode does not change it), as seen once upright.
     bool CanCascade(const QSize& sourceSize) const;
+    // Whether a size gets the run's decorations (DECORATE_LARGE, _MEDIUM, _THUMB).
+    bool SizeDecorated(int sizeIndex) const;
 
     // What loading a source needs of the settings, copied so that a load can run on another
     // thread while the window (and its settings) stay live.
@@ -169,7 +182,8 @@ private:
                            const std::function<void()>& loaded) const;
     // One size from the loaded source, encoded; empty when the library encoded nothing.
     QByteArray PrepareSize(TMagickImage& source, const QSize& sourceSize, bool cascade,
-                           bool& sourceFitted, int sizeIndex, const TMagickImage* watermark) const;
+                           bool& sourceFitted, int sizeIndex, const TMagickImage* watermark,
+                           bool* overBudget = nullptr) const;
     // Writes a prepared image's files. Throws its errors, and when a size left no file.
     void WriteImage(const QString& sourcePath, const TPrepared& prepared);
 

@@ -68,3 +68,7 @@ QString ForeignFolderReason() {
     return QStringLiteral(
         "a folder for the outputs is a link or belongs to another user; it was left alone");
 }
+
+QString OverBudgetReason() {
+    return QStringLiteral("over its size budget");
+}

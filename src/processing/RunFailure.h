@@ -25,6 +25,8 @@ QString ProcessFailureReason(const QString& detail);
 // Why an output could not be written below the folder: the folder cannot be written to, the
 // disk is full, or otherwise.
 QString WriteFailureReason(const QString& outputFolder);
+// An image written larger than its size budget, even at the lowest quality.
+QString OverBudgetReason();
 
 // An image none of whose outputs may be written; its message is the reason the report gives.
 class EOutputRefused : public EZVError {

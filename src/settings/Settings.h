@@ -8,7 +8,7 @@
 enum TSizeIndex : int { SizeThumbnail = 0, SizeMedium = 1, SizeLarge = 2 };
 
 // Every option of the program, each field named by its key in the section "Options", and the
-// photo options of the section "Photos".
+// photo options of the section "Photos" and the output options of the section "Output".
 // One record is owned by the application and handed to whoever reads or edits it.
 struct TSettings {
     int JPG_QUALITY = 70;
@@ -57,6 +57,20 @@ struct TSettings {
     // Outputs keep only the colour profile: no EXIF (camera, location), XMP, IPTC or comments.
     bool STRIP_METADATA = false;
 
+    // Section "Output".
+    // An image added through a folder keeps its path below that folder inside each size folder.
+    bool KEEP_FOLDERS = false;
+    // A picture smaller than a size's box is written at its own size.
+    bool NO_ENLARGE = false;
+    // Size budgets in KB for JPG, WEBP and AVIF outputs; 0 means no budget.
+    int LARGE_MAX_KB = 0;
+    int MEDIUM_MAX_KB = 0;
+    int THUMB_MAX_KB = 0;
+    // Which sizes get the watermark, the text and the border.
+    bool DECORATE_LARGE = true;
+    bool DECORATE_MEDIUM = true;
+    bool DECORATE_THUMB = true;
+
     bool operator==(const TSettings&) const = default;
 };
 
@@ -65,15 +79,20 @@ struct TSizeFields {
     int TSettings::*Width;
     int TSettings::*Height;
     bool TSettings::*Enabled;
+    int TSettings::*MaxKb;
+    bool TSettings::*Decorate;
 };
 
 inline TSizeFields SizeFields(int sizeIndex) {
     switch (sizeIndex) {
     case SizeThumbnail:
-        return {&TSettings::THUMB_WIDTH, &TSettings::THUMB_HEIGHT, &TSettings::PROCESS_THUMB};
+        return {&TSettings::THUMB_WIDTH, &TSettings::THUMB_HEIGHT, &TSettings::PROCESS_THUMB,
+                &TSettings::THUMB_MAX_KB, &TSettings::DECORATE_THUMB};
     case SizeMedium:
-        return {&TSettings::MEDIUM_WIDTH, &TSettings::MEDIUM_HEIGHT, &TSettings::PROCESS_MEDIUM};
+        return {&TSettings::MEDIUM_WIDTH, &TSettings::MEDIUM_HEIGHT, &TSettings::PROCESS_MEDIUM,
+                &TSettings::MEDIUM_MAX_KB, &TSettings::DECORATE_MEDIUM};
     default:
-        return {&TSettings::LARGE_WIDTH, &TSettings::LARGE_HEIGHT, &TSettings::PROCESS_LARGE};
+        return {&TSettings::LARGE_WIDTH, &TSettings::LARGE_HEIGHT, &TSettings::PROCESS_LARGE,
+                &TSettings::LARGE_MAX_KB, &TSettings::DECORATE_LARGE};
     }
 }

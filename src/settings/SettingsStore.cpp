@@ -29,6 +29,10 @@ struct TKey {
     TKey {                                                                                         \
         QStringLiteral(#name), &TSettings::name, PhotosSection                                     \
     }
+#define ZV_OUTPUT_KEY(name)                                                                        \
+    TKey {                                                                                         \
+        QStringLiteral(#name), &TSettings::name, OutputSection                                     \
+    }
 
 const std::vector<TKey>& KeyTable() {
     static const std::vector<TKey> keys = {
@@ -84,13 +88,25 @@ const std::vector<TKey>& PhotosKeyTable() {
     return keys;
 }
 
+const std::vector<TKey>& OutputKeyTable() {
+    static const std::vector<TKey> keys = {
+        ZV_OUTPUT_KEY(KEEP_FOLDERS),    ZV_OUTPUT_KEY(NO_ENLARGE),
+        ZV_OUTPUT_KEY(LARGE_MAX_KB),    ZV_OUTPUT_KEY(MEDIUM_MAX_KB),
+        ZV_OUTPUT_KEY(THUMB_MAX_KB),    ZV_OUTPUT_KEY(DECORATE_LARGE),
+        ZV_OUTPUT_KEY(DECORATE_MEDIUM), ZV_OUTPUT_KEY(DECORATE_THUMB),
+    };
+    return keys;
+}
+
 #undef ZV_KEY
 #undef ZV_PHOTOS_KEY
+#undef ZV_OUTPUT_KEY
 
 // Every key of the record, table by table in file order: what a load, a save and a preset go
 // over.
 const std::vector<const std::vector<TKey>*>& KeyTables() {
-    static const std::vector<const std::vector<TKey>*> tables = {&KeyTable(), &PhotosKeyTable()};
+    static const std::vector<const std::vector<TKey>*> tables = {&KeyTable(), &PhotosKeyTable(),
+                                                                  &OutputKeyTable()};
     return tables;
 }
 
@@ -161,6 +177,16 @@ const QStringList& PhotosKeyNames() {
     static const QStringList names = [] {
         QStringList list;
         for (const TKey& key : PhotosKeyTable())
+            list << key.Name;
+        return list;
+    }();
+    return names;
+}
+
+const QStringList& OutputKeyNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const TKey& key : OutputKeyTable())
             list << key.Name;
         return list;
     }();

@@ -15,11 +15,14 @@ class TIniFile;
 inline const QString OptionsSection = QStringLiteral("Options");
 inline const QString MainFormSection = QStringLiteral("MainForm");
 inline const QString PhotosSection = QStringLiteral("Photos");
+inline const QString OutputSection = QStringLiteral("Output");
 
 // The keys of the section "Options", in the order they are read and written.
 const QStringList& SettingsKeyNames();
 // The keys of the section "Photos" (orientation and metadata of outputs), in file order.
 const QStringList& PhotosKeyNames();
+// The keys of the section "Output" (sub-folders, enlarging, size budgets, decorations per size).
+const QStringList& OutputKeyNames();
 
 // The program's INI file: the executable's path with the extension ".ini"; in the user's config
 // folder when the program folder is not writable (WritableSettingsFile).

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
@@ -148,6 +149,61 @@ TEST(SourceDecodeSize, IsChosenOnThePictureAsSeenAndGivenAsStored) {
     for (const TCase& c : cases)
         EXPECT_EQ(SourceDecodeSize(file, c.Orientation, c.Boxes), c.Expected) << c.Orientation;
     EXPECT_EQ(SourceDecodeSize({}, 6, {{600, 600}}), QSize());
+}
+
+TEST(OutputSize, KeepsAPictureThatFitsAtItsOwnSizeOnlyWhenAsked) {
+    struct TCase {
+        QSize From, Box;
+        bool NoEnlarge;
+        QSize Expected;
+    };
+    const TCase cases[] = {
+        {{640, 400}, {1600, 1600}, false, FitToBox(640, 400, 1600, 1600)},
+        {{640, 400}, {1600, 1600}, true, {640, 400}},
+        {{640, 400}, {640, 400}, true, {640, 400}},
+        // Larger than the box on one side: fitted as always.
+        {{640, 400}, {600, 600}, true, FitToBox(640, 400, 600, 600)},
+        {{640, 400}, {1600, 300}, true, FitToBox(640, 400, 1600, 300)},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(OutputSize(c.From, c.Box, c.NoEnlarge), c.Expected)
+            << c.From.width() << "x" << c.From.height() << " in " << c.Box.width() << "x"
+            << c.Box.height() << " " << c.NoEnlarge;
+}
+
+TEST(BudgetQuality, FindsTheBestQualityThatFitsWithinOneStepInAFewEncodes) {
+    struct TCase {
+        int Quality;
+        qint64 Budget;
+        bool Fits;
+    };
+    // Sizes grow with the quality, 100 bytes a step, as encoders roughly do.
+    const TCase cases[] = {
+        {70, 7000, true}, {70, 100000, true}, {70, 5550, true}, {100, 2345, true},
+        {70, 1000, true}, {70, 999, false},   {8, 700, false},  {8, 800, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Budget);
+        QList<int> tried;
+        bool fits = false;
+        const int quality = BudgetQuality(
+            c.Quality, c.Budget,
+            [&](int q) {
+                tried << q;
+                return qint64(q) * 100;
+            },
+            &fits);
+        EXPECT_EQ(fits, c.Fits);
+        EXPECT_LE(quality, c.Quality);
+        if (!c.Fits) {
+            EXPECT_EQ(quality, std::min(c.Quality, MinBudgetQuality));
+            continue;
+        }
+        const int best = static_cast<int>(std::min<qint64>(c.Quality, c.Budget / 100));
+        EXPECT_LE(qint64(quality) * 100, c.Budget);
+        EXPECT_GE(quality, best - 1);
+        EXPECT_LE(tried.size(), 8) << "a search, not a walk over every quality";
+    }
 }
 
 class ImageThreadTest : public TMagickTest {
@@ -364,6 +420,138 @@ TEST_F(ImageThreadTest, DecorationsChangeOnlyWhereTheyArePlaced) {
     EXPECT_GE(text.top(), 60);
     EXPECT_LT(text.left(), 60);
     EXPECT_LT(text.top(), 70);
+}
+
+TEST_F(ImageThreadTest, NoEnlargeKeepsASmallPictureAndFitsTheNextSizesFromIt) {
+    const QString photo = FBox.WriteImage(QStringLiteral("small.png"), 640, 400);
+    FSettings.LARGE_WIDTH = 1600;
+    FSettings.LARGE_HEIGHT = 1600;
+    struct TCase {
+        bool NoEnlarge;
+        QSize Large;
+    };
+    const TCase cases[] = {
+        {false, FitToBox(640, 400, 1600, 1600)},
+        {true, {640, 400}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.NoEnlarge);
+        FSettings.NO_ENLARGE = c.NoEnlarge;
+        Process(RunFit, photo);
+        EXPECT_EQ(SizeOf(Output(QStringLiteral("Large"), QStringLiteral("Large_small.jpg"))),
+                  c.Large);
+        const QSize medium = FitToBox(c.Large.width(), c.Large.height(), 350, 325);
+        EXPECT_EQ(SizeOf(Output(QStringLiteral("Medium"), QStringLiteral("Medium_small.jpg"))),
+                  medium);
+        EXPECT_EQ(SizeOf(Output(QStringLiteral("Thumbnail"), QStringLiteral("Thumb_small.jpg"))),
+                  FitToBox(medium.width(), medium.height(), 100, 95));
+    }
+}
+
+TEST_F(ImageThreadTest, DecorationsGoOnlyOnTheSizesChosenForThem) {
+    const QString photo = FBox.WriteImage(QStringLiteral("deco.png"), 1600, 1200);
+    FSettings.BORDER_WIDTH = 3;
+    struct TCase {
+        const char* Name;
+        bool Large, Medium, Thumb;
+    };
+    const TCase cases[] = {
+        {"every size", true, true, true},
+        {"not the thumbnails", true, true, false},
+        {"thumbnails only", false, false, true},
+        {"none", false, false, false},
+    };
+    const QSize large(600, 450), medium(350, 262), thumb(100, 75);
+    const QSize border(6, 6);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FSettings.DECORATE_LARGE = c.Large;
+        FSettings.DECORATE_MEDIUM = c.Medium;
+        FSettings.DECORATE_THUMB = c.Thumb;
+        Process(RunFit | RunBorder, photo);
+        const bool anyDecorated = c.Large || c.Medium || c.Thumb;
+        // Undecorated runs cascade, which rounds Medium from the fitted Large.
+        const QSize plainMedium = anyDecorated ? medium : FitToBox(600, 450, 350, 325);
+        EXPECT_EQ(SizeOf(Output(QStringLiteral("Large"), QStringLiteral("Large_deco.jpg"))),
+                  c.Large ? large + border : large);
+        EXPECT_EQ(SizeOf(Output(QStringLiteral("Medium"), QStringLiteral("Medium_deco.jpg"))),
+                  c.Medium ? medium + border : plainMedium);
+        EXPECT_EQ(SizeOf(Output(QStringLiteral("Thumbnail"), QStringLiteral("Thumb_deco.jpg"))),
+                  c.Thumb ? thumb + border : thumb);
+    }
+}
+
+TEST_F(ImageThreadTest, SizeBudgetsTakeTheBestQualityThatFitsOnRealPhotos) {
+    QStringList photos;
+    for (const char* name : {"Aqua.jpg", "Dune.jpg"}) {
+        const QString path =
+            QStringLiteral("/usr/share/backgrounds/mate/nature/") + QString::fromLatin1(name);
+        if (QFileInfo::exists(path))
+            photos << path;
+    }
+    const QString made = FBox.Path() + QStringLiteral("/made.jpg");
+    ASSERT_TRUE(MakePhoto(1600, 1200).save(made, "JPEG", 95));
+    photos << made;
+    FSettings.JPG_QUALITY = 85;
+    FSettings.RQ_HIGH = true;
+    // The camera's blocks would fill a thumbnail's budget on their own.
+    FSettings.STRIP_METADATA = true;
+    struct TCase {
+        const char* Folder;
+        const char* Prefix;
+        int TSettings::*Budget;
+        int Kb;
+    };
+    const TCase cases[] = {
+        {"Large", "Large_", &TSettings::LARGE_MAX_KB, 40},
+        {"Medium", "Medium_", &TSettings::MEDIUM_MAX_KB, 16},
+        {"Thumbnail", "Thumb_", &TSettings::THUMB_MAX_KB, 4},
+    };
+    for (const QString& photo : photos) {
+        SCOPED_TRACE(photo.toStdString());
+        const QString name = QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg");
+        for (const TCase& c : cases)
+            FSettings.*c.Budget = c.Kb;
+        ASSERT_NO_THROW(Process(RunFit, photo));
+        QMap<QString, int> qualities;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Folder);
+            const QString out =
+                Output(QString::fromLatin1(c.Folder), QString::fromLatin1(c.Prefix) + name);
+            EXPECT_LE(QFileInfo(out).size(), c.Kb * 1024);
+            qualities[QString::fromLatin1(c.Folder)] = JpegQuality(out);
+            EXPECT_GE(qualities[QString::fromLatin1(c.Folder)], MinBudgetQuality);
+        }
+        // Two steps up, without a budget, no longer fits: at most one step was given away.
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Folder);
+            const int quality = qualities[QString::fromLatin1(c.Folder)];
+            if (quality >= FSettings.JPG_QUALITY)
+                continue;
+            TSettings fixed = FSettings;
+            FSettings.LARGE_MAX_KB = FSettings.MEDIUM_MAX_KB = FSettings.THUMB_MAX_KB = 0;
+            FSettings.JPG_QUALITY = std::min(quality + 2, fixed.JPG_QUALITY);
+            Process(RunFit, photo);
+            const QString out =
+                Output(QString::fromLatin1(c.Folder), QString::fromLatin1(c.Prefix) + name);
+            EXPECT_GT(QFileInfo(out).size(), c.Kb * 1024) << "quality " << quality;
+            FSettings = fixed;
+        }
+    }
+
+    // A budget nothing fits: written at the lowest quality, and said.
+    FSettings.LARGE_MAX_KB = 1;
+    FSettings.MEDIUM_MAX_KB = FSettings.THUMB_MAX_KB = 0;
+    const QString large = Output(QStringLiteral("Large"), QStringLiteral("Large_made.jpg"));
+    QFile::remove(large);
+    try {
+        Process(RunFit, made);
+        ADD_FAILURE() << "no report";
+    } catch (const EImageFailure& failure) {
+        EXPECT_EQ(failure.Message(), QStringLiteral("over its size budget"));
+    }
+    EXPECT_EQ(JpegQuality(large), MinBudgetQuality);
+    EXPECT_GT(QFileInfo(large).size(), 1024);
 }
 
 TEST_F(ImageThreadTest, TransparentAreasBecomeWhiteInJpeg) {

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ZVTest;
@@ -68,6 +70,14 @@ TSettings Changed() {
     s.ANNOTATION_GRAVITY = 9;
     s.AUTO_ORIENT = false;
     s.STRIP_METADATA = true;
+    s.KEEP_FOLDERS = true;
+    s.NO_ENLARGE = true;
+    s.LARGE_MAX_KB = 300;
+    s.MEDIUM_MAX_KB = 120;
+    s.THUMB_MAX_KB = 15;
+    s.DECORATE_LARGE = false;
+    s.DECORATE_MEDIUM = false;
+    s.DECORATE_THUMB = false;
     return s;
 }
 
@@ -136,11 +146,15 @@ TEST(SettingsStore, FreshFileHoldsEveryKeyInOrder) {
     SaveSettings(Defaults(), path);
 
     const QList<QByteArray> lines = ReadAll(path).split('\n');
-    // "Options" with its section line, then "Photos" after an empty line, and a final break.
-    ASSERT_EQ(lines.size(), ExpectedKeys.size() + 6);
+    // "Options" with its section line, then "Photos" and "Output" each after an empty line,
+    // and a final break.
+    ASSERT_EQ(lines.size(), ExpectedKeys.size() + 16);
     EXPECT_EQ(lines.first(), QByteArray("[Options]"));
     EXPECT_EQ(lines.mid(ExpectedKeys.size() + 1),
-              QList<QByteArray>({"", "[Photos]", "AUTO_ORIENT=1", "STRIP_METADATA=0", ""}));
+              QList<QByteArray>({"", "[Photos]", "AUTO_ORIENT=1", "STRIP_METADATA=0", "",
+                                 "[Output]", "KEEP_FOLDERS=0", "NO_ENLARGE=0", "LARGE_MAX_KB=0",
+                                 "MEDIUM_MAX_KB=0", "THUMB_MAX_KB=0", "DECORATE_LARGE=1",
+                                 "DECORATE_MEDIUM=1", "DECORATE_THUMB=1", ""}));
     for (qsizetype i = 0; i < ExpectedKeys.size(); ++i) {
         const QByteArray line = lines[i + 1];
         SCOPED_TRACE(line.toStdString());
@@ -200,6 +214,52 @@ TEST(SettingsStore, PhotoKeysRoundTripInTheirOwnSectionAndLeaveOptionsAsTheyAre)
     LoadSettings(back, old);
     EXPECT_TRUE(back.AUTO_ORIENT);
     EXPECT_FALSE(back.STRIP_METADATA);
+}
+
+TEST(SettingsStore, OutputKeysRoundTripInTheirOwnSection) {
+    TSandBox box;
+    const QString path = box.File(QStringLiteral("output.ini"));
+    ASSERT_EQ(OutputKeyNames(),
+              QStringList({"KEEP_FOLDERS", "NO_ENLARGE", "LARGE_MAX_KB", "MEDIUM_MAX_KB",
+                           "THUMB_MAX_KB", "DECORATE_LARGE", "DECORATE_MEDIUM", "DECORATE_THUMB"}));
+    struct TCase {
+        const char* Text;
+        std::function<void(TSettings&)> Change;
+        const char* Key;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"keep folders", [](TSettings& s) { s.KEEP_FOLDERS = true; }, "KEEP_FOLDERS", "1"},
+        {"no enlarge", [](TSettings& s) { s.NO_ENLARGE = true; }, "NO_ENLARGE", "1"},
+        {"large budget", [](TSettings& s) { s.LARGE_MAX_KB = 250; }, "LARGE_MAX_KB", "250"},
+        {"medium budget", [](TSettings& s) { s.MEDIUM_MAX_KB = 80; }, "MEDIUM_MAX_KB", "80"},
+        {"thumb budget", [](TSettings& s) { s.THUMB_MAX_KB = 9; }, "THUMB_MAX_KB", "9"},
+        {"plain large", [](TSettings& s) { s.DECORATE_LARGE = false; }, "DECORATE_LARGE", "0"},
+        {"plain medium", [](TSettings& s) { s.DECORATE_MEDIUM = false; }, "DECORATE_MEDIUM", "0"},
+        {"plain thumb", [](TSettings& s) { s.DECORATE_THUMB = false; }, "DECORATE_THUMB", "0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TSettings settings = Defaults();
+        c.Change(settings);
+        SaveSettings(settings, path);
+        const TIniFile ini(path);
+        EXPECT_EQ(ini.ReadSection(OptionsSection), ExpectedKeys);
+        EXPECT_EQ(ini.ReadSection(OutputSection), OutputKeyNames());
+        EXPECT_EQ(ini.ReadString(OutputSection, QString::fromLatin1(c.Key), {}),
+                  QLatin1String(c.Stored));
+        TSettings back;
+        LoadSettings(back, path);
+        EXPECT_EQ(back, settings);
+    }
+    // A file from before the section reads today's behaviour.
+    const QString old = box.WriteText(QStringLiteral("old.ini"), "[Options]\nNO_ENLARGE=1\n");
+    TSettings back = Changed();
+    LoadSettings(back, old);
+    EXPECT_FALSE(back.KEEP_FOLDERS);
+    EXPECT_FALSE(back.NO_ENLARGE);
+    EXPECT_EQ(back.LARGE_MAX_KB, 0);
+    EXPECT_TRUE(back.DECORATE_THUMB);
 }
 
 TEST(SettingsStore, IncludeFlagsAreStoredIndependently) {
@@ -372,7 +432,17 @@ TEST(SettingsStore, HandEditedFileReadsAndKeepsItsOtherParts) {
                                "\r\n"
                                "[Photos]\r\n"
                                "AUTO_ORIENT=1\r\n"
-                               "STRIP_METADATA=0\r\n"))
+                               "STRIP_METADATA=0\r\n"
+                               "\r\n"
+                               "[Output]\r\n"
+                               "KEEP_FOLDERS=0\r\n"
+                               "NO_ENLARGE=0\r\n"
+                               "LARGE_MAX_KB=0\r\n"
+                               "MEDIUM_MAX_KB=0\r\n"
+                               "THUMB_MAX_KB=0\r\n"
+                               "DECORATE_LARGE=1\r\n"
+                               "DECORATE_MEDIUM=1\r\n"
+                               "DECORATE_THUMB=1\r\n"))
         << saved.toStdString();
     EXPECT_EQ(saved.count("\r\n"), saved.count('\n'));
     TSettings back;

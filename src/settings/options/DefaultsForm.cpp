@@ -196,8 +196,13 @@ QWidget* TDefaultsForm::CreateOutputSheet() {
         new QCheckBox(QStringLiteral("Remove metadata (camera data, location) from resized images"),
                       FOutputSheet),
         "StripMetadataCB");
+    FNoEnlargeCB =
+        Named(new QCheckBox(QStringLiteral("Keep pictures smaller than a size at their own size"),
+                            FOutputSheet),
+              "NoEnlargeCB");
     FOutputSheet->AddBelow(FAutoOrientCB);
     FOutputSheet->AddBelow(FStripMetadataCB);
+    FOutputSheet->AddBelow(FNoEnlargeCB);
     return FOutputSheet;
 }
 
@@ -224,6 +229,11 @@ QWidget* TDefaultsForm::CreateDimensionsSheet() {
         controls.Include->setChecked(true);
         controls.SizeTool =
             MakeButton(QStringLiteral("Size Tool..."), (prefix + "SizeToolB").constData(), group);
+        controls.Decorate =
+            Named(new QCheckBox(QStringLiteral("Add watermark, text and border"), group),
+                  ("Decorate" + prefix + "CB").constData());
+        controls.MaxKb = MakeSpin(MaxKbSpin, (prefix + "MaxKbSE").constData(), group);
+        controls.MaxKb->setSpecialValueText(QStringLiteral("none"));
 
         auto* grid = new QGridLayout(group);
         grid->addWidget(MakeLabel(QStringLiteral("Width (px):"), controls.Width, group), 0, 0);
@@ -232,6 +242,10 @@ QWidget* TDefaultsForm::CreateDimensionsSheet() {
         grid->addWidget(MakeLabel(QStringLiteral("Height (px):"), controls.Height, group), 1, 0);
         grid->addWidget(controls.Height, 1, 1);
         grid->addWidget(controls.SizeTool, 1, 3, Qt::AlignRight);
+        grid->addWidget(MakeLabel(QStringLiteral("Largest file (KB):"), controls.MaxKb, group), 2,
+                        0);
+        grid->addWidget(controls.MaxKb, 2, 1);
+        grid->addWidget(controls.Decorate, 2, 3, Qt::AlignRight);
         grid->setColumnStretch(2, 1);
         layout->addWidget(group);
 
@@ -258,6 +272,7 @@ void TDefaultsForm::FillControls() {
     FOpenAfterProcCB->setChecked(s.OPEN_AFTER_PROC);
     FAutoOrientCB->setChecked(s.AUTO_ORIENT);
     FStripMetadataCB->setChecked(s.STRIP_METADATA);
+    FNoEnlargeCB->setChecked(s.NO_ENLARGE);
     FMaxSizeSE->setValue(ClampToSpin(s.MAX_SIZE, MaxSizeSpin));
     FConnSpeedSE->setValue(ClampToSpin(s.CONN_SPEED, ConnSpeedSpin));
 
@@ -270,6 +285,8 @@ void TDefaultsForm::FillControls() {
         controls.Width->setValue(ClampToSpin(s.*fields.Width, DimensionSpin));
         controls.Height->setValue(ClampToSpin(s.*fields.Height, DimensionSpin));
         controls.Include->setChecked(s.*fields.Enabled);
+        controls.Decorate->setChecked(s.*fields.Decorate);
+        controls.MaxKb->setValue(ClampToSpin(s.*fields.MaxKb, MaxKbSpin));
     }
 
     FBorderSheet->Fill(s);
@@ -290,6 +307,7 @@ void TDefaultsForm::CollectControls(TSettings& s) const {
     s.OPEN_AFTER_PROC = FOpenAfterProcCB->isChecked();
     s.AUTO_ORIENT = FAutoOrientCB->isChecked();
     s.STRIP_METADATA = FStripMetadataCB->isChecked();
+    s.NO_ENLARGE = FNoEnlargeCB->isChecked();
     s.MAX_SIZE = FMaxSizeSE->value();
     s.CONN_SPEED = FConnSpeedSE->value();
 
@@ -302,6 +320,8 @@ void TDefaultsForm::CollectControls(TSettings& s) const {
         s.*fields.Width = controls.Width->value();
         s.*fields.Height = controls.Height->value();
         s.*fields.Enabled = controls.Include->isChecked();
+        s.*fields.Decorate = controls.Decorate->isChecked();
+        s.*fields.MaxKb = controls.MaxKb->value();
     }
 
     FBorderSheet->Collect(s);

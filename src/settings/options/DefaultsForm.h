@@ -119,6 +119,7 @@ private:
     QCheckBox* FOpenAfterProcCB;
     QCheckBox* FAutoOrientCB;
     QCheckBox* FStripMetadataCB;
+    QCheckBox* FNoEnlargeCB;
     QSpinBox* FMaxSizeSE;
     QComboBox* FConnTypeCB;
     QSpinBox* FConnSpeedSE;
@@ -131,6 +132,8 @@ private:
         QSpinBox* Height;
         QCheckBox* Include;
         QPushButton* SizeTool;
+        QCheckBox* Decorate;
+        QSpinBox* MaxKb;
     };
     std::array<TSizeControls, 3> FSizes{};
 

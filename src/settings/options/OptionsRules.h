@@ -21,3 +21,5 @@ inline constexpr TSpinRange MaxSizeSpin{MaxSizeRange.Min, MaxSizeRange.Max, 10};
 inline constexpr TSpinRange ConnSpeedSpin{ConnSpeedRange.Min, ConnSpeedRange.Max, 10};
 // The dialog's width and height boxes end where the size tool's horizontal slider does.
 inline constexpr TSpinRange DimensionSpin{SizeRange.Min, 2000, 5};
+// A size budget in KB; 0 is none.
+inline constexpr TSpinRange MaxKbSpin{0, 100000, 10};

@@ -78,6 +78,13 @@ TSettings Sample(const TSandBox& box) {
     TSettings s;
     s.AUTO_ORIENT = false;
     s.STRIP_METADATA = true;
+    s.NO_ENLARGE = true;
+    s.LARGE_MAX_KB = 250;
+    s.MEDIUM_MAX_KB = 0;
+    s.THUMB_MAX_KB = 12;
+    s.DECORATE_LARGE = true;
+    s.DECORATE_MEDIUM = false;
+    s.DECORATE_THUMB = false;
     s.JPG_QUALITY = 35;
     s.THUMB_WIDTH = 120;
     s.THUMB_HEIGHT = 90;
@@ -268,6 +275,19 @@ TEST_F(DefaultsForm, EveryKeyIsShownAndStoredAsItWas) {
     EXPECT_FALSE(Control<QCheckBox>("ProcessMediumCB")->isChecked());
     EXPECT_FALSE(Control<QCheckBox>("AutoOrientCB")->isChecked());
     EXPECT_TRUE(Control<QCheckBox>("StripMetadataCB")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("NoEnlargeCB")->isChecked());
+    const struct {
+        const char* Decorate;
+        bool Checked;
+        const char* MaxKb;
+        int Kb;
+    } sizes[] = {{"DecorateLargeCB", true, "LargeMaxKbSE", 250},
+                 {"DecorateMediumCB", false, "MediumMaxKbSE", 0},
+                 {"DecorateThumbCB", false, "ThumbMaxKbSE", 12}};
+    for (const auto& size : sizes) {
+        EXPECT_EQ(Control<QCheckBox>(size.Decorate)->isChecked(), size.Checked) << size.Decorate;
+        EXPECT_EQ(Control<QSpinBox>(size.MaxKb)->value(), size.Kb) << size.MaxKb;
+    }
     EXPECT_EQ(Control<QComboBox>("WatermarkOperatorCB")->currentIndex(), 30);
     EXPECT_EQ(Control<QComboBox>("AnnotationGravityCB")->currentIndex(), 9);
     EXPECT_EQ(Control<QLineEdit>("AnnotationTextE")->font().family(),
