@@ -43,7 +43,13 @@ bool ForceFolder(const QString& folder, bool ours) {
         CheckOwnFolder(folder);
     if (QFileInfo(folder).isDir())
         return true;
-    return QDir().mkdir(folder);
+    // Another process writing into the same folder may make it between the look and here.
+    if (QDir().mkdir(folder) || QFileInfo(folder).isDir()) {
+        if (ours)
+            CheckOwnFolder(folder);
+        return true;
+    }
+    return false;
 }
 
 // An output is never written where a link stands, nor over its own source.

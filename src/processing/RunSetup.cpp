@@ -8,14 +8,19 @@
 
 #include <exception>
 
-quint8 SettingsRunFlags(quint8 flags, const TSettings& settings) {
-    if (settings.BORDER_USE)
+quint8 AddDecorationFlags(quint8 flags, bool border, bool watermark, bool annotation) {
+    if (border)
         flags |= RunBorder;
-    if (settings.WATERMARK_ACTIVE)
+    if (watermark)
         flags |= RunWatermark;
-    if (settings.ANNOTATION_ACTIVE)
+    if (annotation)
         flags |= RunAnnotation;
     return flags;
+}
+
+quint8 SettingsRunFlags(quint8 flags, const TSettings& settings) {
+    return AddDecorationFlags(flags, settings.BORDER_USE, settings.WATERMARK_ACTIVE,
+                              settings.ANNOTATION_ACTIVE);
 }
 
 std::unique_ptr<TMagickImage> LoadWatermarkImage(const QString& file) {

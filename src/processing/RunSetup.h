@@ -7,6 +7,9 @@
 struct TSettings;
 class TMagickImage;
 
+// The run flags with the decorations that are switched on added.
+quint8 AddDecorationFlags(quint8 flags, bool border, bool watermark, bool annotation);
+
 // The run flags with the decorations the settings switch on: what the window's run gets from
 // the ticked boxes once they are collected into the settings.
 quint8 SettingsRunFlags(quint8 flags, const TSettings& settings);

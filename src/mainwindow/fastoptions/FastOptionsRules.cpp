@@ -36,12 +36,3 @@ void StoreShownSizeValues(TSettings& settings, int shownSize, const TSizeValues&
     settings.*fields.Enabled = values.Include;
 }
 
-quint8 AddDecorationFlags(quint8 flags, bool border, bool watermark, bool annotation) {
-    if (border)
-        flags |= RunBorder;
-    if (watermark)
-        flags |= RunWatermark;
-    if (annotation)
-        flags |= RunAnnotation;
-    return flags;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processing/RunSetup.h"
 #include "settings/OptionLists.h"
 #include "settings/Settings.h"
 #include "settings/SettingsRanges.h"
@@ -25,5 +26,3 @@ void StoreShownSizeValues(TSettings& settings, int shownSize, const TSizeValues&
 // The panel's size boxes.
 inline constexpr TSpinRange SizeSpin{SizeRange.Min, SizeRange.Max, 5};
 
-// The run flags with the decorations whose check boxes are ticked.
-quint8 AddDecorationFlags(quint8 flags, bool border, bool watermark, bool annotation);
