@@ -324,12 +324,13 @@ TEST_F(MainFormRunTest, StopAndProcessInOneBatchOfEventsNeverStartASecondRun) {
     QSignalSpy starts(&form->Runs(), &TRunController::RunStarting);
     QSignalSpy ends(&form->Runs(), &TRunController::RunOver);
     bool posted = false;
-    QObject::connect(&form->Runs(), &TRunController::ImageHandled, form.get(), [&] {
+    QObject::connect(&form->Runs(), &TRunController::RunStarting, form.get(), [&] {
         if (posted)
             return;
         posted = true;
-        // As a user pressing Stop and then Process at once: both wait in the queue together,
-        // and Process comes through its action and through the window's own call.
+        // As a user pressing Stop and then Process at once while the first image is made: both
+        // wait in the queue together, and Process comes through its action and through the
+        // window's own call.
         QTimer::singleShot(0, form.get(),
                            [&] { form->Action(TActionId::PauseProcessing)->trigger(); });
         QTimer::singleShot(0, form.get(), [&] {

@@ -109,7 +109,7 @@ TEST(Presets, SavingAndDeletingKeepEveryOtherByte) {
     ASSERT_TRUE(LoadPresetSettings(loaded, ini, QStringLiteral("E-mail small")));
     EXPECT_EQ(loaded, settings);
     EXPECT_EQ(TIniFile(ini).ReadSection(PresetSection(QStringLiteral("E-mail small"))),
-              SettingsKeyNames() + PhotosKeyNames());
+              SettingsKeyNames() + PhotosKeyNames() + OutputKeyNames());
     // The record's own sections are not written by a preset.
     TSettings plain;
     LoadSettings(plain, ini);
