@@ -202,6 +202,8 @@ void TImageListView::SetListStyle(int style) {
         FItems.SetImageIndex(row,
                              EntryImageIndex(entry, row, style, makeThumbnails, entry.ImageIndex));
     }
+    // The view may show other rows than when it was last looked at.
+    FNearViewCheck->start();
 }
 
 void TImageListView::ResetThumbnails() {
