@@ -58,9 +58,9 @@ TEST(ListEntry, SizesRoundToWholeKilobytesHalvesToEven) {
 }
 
 TEST(ListEntry, KnowsTheImageExtensions) {
-    for (const char* yes : {".bmp", ".JPG", ".jpeg", ".Png", ".gif", ".tif", ".TIFF"})
+    for (const char* yes : {".bmp", ".JPG", ".jpeg", ".Png", ".gif", ".tif", ".TIFF", ".webp"})
         EXPECT_TRUE(IsImageExtension(QString::fromLatin1(yes))) << yes;
-    for (const char* no : {"jpg", ".pdf", ".", "", ".jpgx", ".webp"})
+    for (const char* no : {"jpg", ".pdf", ".", "", ".jpgx", ".jxl"})
         EXPECT_FALSE(IsImageExtension(QString::fromLatin1(no))) << no;
 }
 
