@@ -3,7 +3,7 @@
 // went without handling its events. For comparison it also runs the former way, each thumbnail
 // made in the adding loop itself (events handled at every 200th file).
 //
-//   zv_list_benchmark [--count N] [--photos FOLDER]
+//   zv_list_benchmark [--count N] [--photos FOLDER] [--workers-only]
 
 #include "engine/MagickGeneral.h"
 #include "engine/MagickImage.h"
@@ -118,9 +118,16 @@ int main(int argc, char* argv[]) {
     SetUpImageMemory();
     QApplication app(argc, argv);
     int count = 2000;
+    // Without the former way, whose list holds every thumbnail, the peak memory is the
+    // window's own.
+    bool formerWay = true;
     QString photoFolder = QStringLiteral("/usr/share/backgrounds/mate/nature");
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const QByteArray option(argv[i]);
+        if (option == "--workers-only")
+            formerWay = false;
+        if (i + 1 >= argc)
+            break;
         if (option == "--count")
             count = std::max(1, QByteArray(argv[i + 1]).toInt());
         else if (option == "--photos")
@@ -163,6 +170,8 @@ int main(int argc, char* argv[]) {
                .arg(now.LastThumbnailMs)
                .arg(now.LongestStallMs)
                .arg(now.Entries);
+    if (!formerWay)
+        return 0;
     const TResult before = AddInTheLoop(files);
     out << QStringLiteral("  thumbnails in the loop: list filled %1 ms, last thumbnail %2 ms, "
                           "longest window stall %3 ms\n")

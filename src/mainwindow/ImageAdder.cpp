@@ -1,7 +1,9 @@
 #include "mainwindow/ImageAdder.h"
 
+#include "engine/MagickImage.h"
 #include "mainwindow/BusyFlag.h"
 #include "mainwindow/FolderFiles.h"
+#include "mainwindow/ListEntry.h"
 #include "platform/FileListWire.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/StatusPanels.h"
@@ -12,6 +14,8 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -24,7 +28,44 @@ namespace {
 // Milliseconds the adding loop may hold the window without a repaint.
 constexpr qint64 PaintInterval = 50;
 
+// Named as a picture: the list draws it as one and a run would try to read it. JPEG XL is
+// named too, so that it is told why it is not taken.
+bool NamedAsPicture(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return false;
+    return IsImageExtension(QLatin1Char('.') + suffix) ||
+           suffix.compare(QLatin1String("jxl"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString RefusedFilesText(const QStringList& refused) {
+    // Long lists are cut: the box must still fit on the screen.
+    constexpr int ShownNames = 20;
+    QStringList lines = {
+        refused.size() == 1 ? QStringLiteral("This file was not added:")
+                            : QStringLiteral("These %1 files were not added:").arg(refused.size())};
+    lines += refused.mid(0, ShownNames);
+    if (refused.size() > ShownNames)
+        lines += QStringLiteral("... and %1 more").arg(refused.size() - ShownNames);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused) {
+    QStringList taken;
+    taken.reserve(paths.size());
+    for (const QString& path : paths) {
+        // Documents stay documents; only a file named as a picture must hold one.
+        const QString reason =
+            NamedAsPicture(path) ? TMagickImage::UnreadableReason(path) : QString();
+        if (reason.isEmpty())
+            taken.append(path);
+        else
+            refused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path), reason));
+    }
+    return taken;
+}
 
 TImageAdder::TImageAdder(const TSettings& settings, TPrompts& prompts, TImageListView& list,
                          TStatusPanels& status, TBusyFlag& busy, QObject* parent)
@@ -35,11 +76,18 @@ TImageAdder::TImageAdder(const TSettings& settings, TPrompts& prompts, TImageLis
     , FStatus(status)
     , FBusy(busy) {}
 
-void TImageAdder::AddFiles(const QStringList& paths) {
+void TImageAdder::AddFiles(const QStringList& givenPaths) {
+    // Waiting files are looked at when they are added: a file can still change during a run,
+    // and no box interrupts the run.
     if (!FBusy.StopProcessing()) {
-        FWaiting += paths;
+        FWaiting += givenPaths;
         return;
     }
+    // Files no listed format can read would only fail at the end of a run.
+    QStringList refused;
+    const QStringList paths = TakeReadableFiles(givenPaths, refused);
+    if (!refused.isEmpty())
+        MessageDlg(FPrompts, RefusedFilesText(refused), TPromptIcon::Warning, pbOk);
     const bool thumbnails = FList.ThumbnailDecision(static_cast<int>(paths.size()));
     FBusy.SetStopProcessing(false);
     const int count = static_cast<int>(paths.size());

@@ -11,6 +11,12 @@ class TImageListView;
 class TPrompts;
 class TStatusPanels;
 
+// The text of the one message naming the files an add refused, each with its reason.
+QString RefusedFilesText(const QStringList& refused);
+// The paths to add; files named as pictures whose content no listed format reads go to
+// `refused` as "path (reason)". Other names (documents) are all taken.
+QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused);
+
 // Every way into the image list: the Add actions, Paste, drops, the command line and the
 // file-list message all end in AddFiles.
 class TImageAdder : public QObject {
@@ -21,7 +27,8 @@ public:
 
     // Turns paths into entries at the end of the list; the user can stop it at every 200th
     // path. While the window is busy (a run, another add) the paths wait and are added by
-    // AddWaitingFiles once it is idle.
+    // AddWaitingFiles once it is idle. Files named as pictures whose content no listed format
+    // reads are left out, named in one message.
     void AddFiles(const QStringList& paths);
     // Adds what came while the window was busy; nothing while it still is.
     void AddWaitingFiles();

@@ -50,6 +50,11 @@ QImage TImageList::Image(int index) const {
     return FImages[index];
 }
 
+void TImageList::Drop(int index) {
+    if (index >= 0 && index < Count())
+        FImages[index] = QImage();
+}
+
 void LoadIconFile(TImageList& list, int count, const QString& fileName) {
     QImageReader reader(fileName);
     const QImage strip = reader.read();

@@ -20,8 +20,14 @@ public:
     // Puts the picture, scaled to the cell size, in place of the one at the index; false for
     // a null picture or an index outside the list.
     bool Replace(int index, const QImage& image);
-    // The picture at the index; a null image for an index outside the list.
+    // The picture at the index; a null image for an index outside the list or a dropped one.
     QImage Image(int index) const;
+    // Lets the picture at the index go while the index stays taken; Replace fills it again.
+    void Drop(int index);
+    // Whether the index holds a picture (not dropped, not outside the list).
+    bool Holds(int index) const {
+        return index >= 0 && index < Count() && !FImages[index].isNull();
+    }
     void Clear() { FImages.clear(); }
 
 private:

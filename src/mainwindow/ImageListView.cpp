@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -53,7 +55,10 @@ TImageListView::TImageListView(TPrompts& prompts, QWidget* parent)
     , FPrompts(prompts) {
     FItems.SetPictureSource([this](int imageIndex) -> QVariant {
         const TImageList& list = FThumbnailStyle ? FPictures.ThumbIL : FPictures.LVImageList;
-        const QImage picture = list.Image(imageIndex);
+        QImage picture = list.Image(imageIndex);
+        // A thumbnail let go shows the picture placeholder until it is made again.
+        if (picture.isNull() && FThumbnailStyle && imageIndex >= FPictures.DefThumbIL.Count())
+            picture = FPictures.DefThumbIL.Image(ImagePicture);
         return picture.isNull() ? QVariant() : QVariant(picture);
     });
     FSelection = new QItemSelectionModel(&FItems, this);
@@ -130,6 +135,17 @@ TImageListView::TImageListView(TPrompts& prompts, QWidget* parent)
                 [this, view](const QPoint& position) { ContextPopup(view, position); });
     }
 
+    // What the thumbnail view shows is looked at once the changes of a moment are done.
+    FNearViewCheck = new QTimer(this);
+    FNearViewCheck->setSingleShot(true);
+    FNearViewCheck->setInterval(0);
+    connect(FNearViewCheck, &QTimer::timeout, this, &TImageListView::KeepThumbnailsNearView);
+    const auto checkNearView = [this] { FNearViewCheck->start(); };
+    connect(FThumbnailView->verticalScrollBar(), &QScrollBar::valueChanged, this, checkNearView);
+    connect(FThumbnailView->verticalScrollBar(), &QScrollBar::rangeChanged, this, checkNearView);
+    connect(&FItems, &QAbstractItemModel::rowsInserted, this, checkNearView);
+    connect(&FItems, &QAbstractItemModel::rowsRemoved, this, checkNearView);
+    connect(&FItems, &QAbstractItemModel::modelReset, this, checkNearView);
     FStack = new QStackedLayout(this);
     FStack->setContentsMargins(0, 0, 0, 0);
     FStack->addWidget(FDetailsView);
@@ -186,6 +202,8 @@ void TImageListView::SetListStyle(int style) {
         FItems.SetImageIndex(row,
                              EntryImageIndex(entry, row, style, makeThumbnails, entry.ImageIndex));
     }
+    // The view may show other rows than when it was last looked at.
+    FNearViewCheck->start();
 }
 
 void TImageListView::ResetThumbnails() {
@@ -207,10 +225,65 @@ int TImageListView::EntryImageIndex(const TListEntry& entry, int row, int style,
     const int cell = FPictures.ThumbIL.Add(FPictures.DefThumbIL.Image(ImagePicture));
     if (cell < 0)
         return DocumentPicture;
+    RequestThumbnail(entry, row, cell);
+    return cell;
+}
+
+void TImageListView::RequestThumbnail(const TListEntry& entry, int row, int cell) {
     FThumbnailRows.insert(cell, row);
     FThumbnailsUpright->store(!FAutoOrient || FAutoOrient());
     FThumbnails->Request(GetEntryPath(entry), cell);
-    return cell;
+}
+
+std::pair<int, int> TImageListView::VisibleRows() const {
+    const int count = FItems.Count();
+    const QRect area = FThumbnailView->viewport()->rect();
+    // Rows are laid out in order, line by line; rows not laid out yet have no place.
+    const auto above = [&](int row) {
+        const QRect place = FThumbnailView->visualRect(FItems.index(row, 0));
+        return place.isValid() && place.bottom() < area.top();
+    };
+    const auto reached = [&](int row) {
+        const QRect place = FThumbnailView->visualRect(FItems.index(row, 0));
+        return place.isValid() && place.top() <= area.bottom();
+    };
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (above(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int first = std::min(low, std::max(count - 1, 0));
+    low = first;
+    high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (reached(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return {first, std::max(first, low - 1)};
+}
+
+void TImageListView::KeepThumbnailsNearView() {
+    if (!FThumbnailStyle)
+        return;
+    std::tie(FNearFirst, FNearLast) = VisibleRows();
+    const int placeholders = FPictures.DefThumbIL.Count();
+    for (int row = 0; row < FItems.Count(); ++row) {
+        const TListEntry& entry = FItems.Entry(row);
+        const int cell = entry.ImageIndex;
+        if (cell < placeholders)
+            continue;
+        if (!NearView(row))
+            FPictures.ThumbIL.Drop(cell);
+        else if (!FPictures.ThumbIL.Holds(cell) && !FThumbnailRows.contains(cell))
+            RequestThumbnail(entry, row, cell);
+    }
 }
 
 int TImageListView::PendingThumbnails() const {
@@ -224,6 +297,9 @@ void TImageListView::ThumbnailReady(int cell, const QImage& thumbnail) {
     auto show = [&](int row) {
         if (FItems.Entry(row).ImageIndex != cell)
             return false;
+        // Made for a row the view has left meanwhile: not held, made again when it is back.
+        if (!NearView(row))
+            FPictures.ThumbIL.Drop(cell);
         FItems.SetImageIndex(row, thumbnail.isNull() ? DocumentPicture : cell);
         return true;
     };

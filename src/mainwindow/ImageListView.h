@@ -62,6 +62,9 @@ public:
                            int fallbackIndex);
     // Thumbnails asked for and not yet in their cells.
     int PendingThumbnails() const;
+    // Rows kept beyond each end of the visible ones: their thumbnails stay held; those of
+    // rows further away are let go and made again when they come near the view.
+    static constexpr int KeptThumbnailMargin = 200;
     // Whether entries added now get thumbnails: never outside the thumbnail style, and for
     // more than 100 paths only when the user declines the simple icons.
     bool ThumbnailDecision(int pathCount);
@@ -115,6 +118,14 @@ private:
     int EntryImageIndex(const TListEntry& entry, int row, int style, bool makeThumbnail,
                         int fallbackIndex);
     void ThumbnailReady(int cell, const QImage& thumbnail);
+    // The first and last row the thumbnail view shows, [0, 0] before it is laid out.
+    std::pair<int, int> VisibleRows() const;
+    bool NearView(int row) const {
+        return row >= FNearFirst - KeptThumbnailMargin && row <= FNearLast + KeptThumbnailMargin;
+    }
+    // Lets the thumbnails of rows far from the view go and asks again for those near it.
+    void KeepThumbnailsNearView();
+    void RequestThumbnail(const TListEntry& entry, int row, int cell);
 
     TPrompts& FPrompts;
     bool FIdle = true;
@@ -130,6 +141,10 @@ private:
     // The row each awaited thumbnail cell was asked for at; rows only move up or get sorted
     // meanwhile, so the entry is found from there.
     QHash<int, int> FThumbnailRows;
+    // The visible rows when the thumbnails near the view were last looked at.
+    int FNearFirst = 0;
+    int FNearLast = 0;
+    QTimer* FNearViewCheck = nullptr;
     TListSortState FSort;
     bool FThumbnailStyle = false;
     QMenu* FPopupMenu = nullptr;

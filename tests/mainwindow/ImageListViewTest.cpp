@@ -479,6 +479,59 @@ TEST_F(ImageListViewTest, ThumbnailsFindTheirEntriesAfterChangesMeanwhile) {
     EXPECT_EQ(View.Items().Entry(0).ImageIndex, 2);
 }
 
+TEST_F(ImageListViewTest, OnlyRowsNearTheViewHoldTheirThumbnailsAndScrollingGetsThemAgain) {
+    View.SetListStyle(ListStyleThumbnails);
+    Window.ListIcons = ListStyleThumbnails;
+    // The same picture many times over: every entry has a cell of its own.
+    const QString picture = Box.WriteImage(QStringLiteral("one.png"), 30, 20, Qt::red);
+    const QStringList paths(1000, picture);
+    Prompts.AnswerMessage(pbNo);
+    Window.Add(paths);
+    View.resize(300, 300);
+    View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
+    QListView* view = View.ThumbnailView();
+    const auto held = [&](int row) {
+        return View.Pictures().ThumbIL.Holds(View.Items().Entry(row).ImageIndex);
+    };
+    // Every shown row holds its thumbnail; rows further than the margin from them hold none
+    // but still show the picture placeholder.
+    const auto expectOnlyNearRowsHeld = [&] {
+        QList<int> shown;
+        for (int row = 0; row < View.Items().Count(); ++row)
+            if (view->visualRect(View.Items().index(row, 0)).intersects(view->viewport()->rect()))
+                shown.append(row);
+        ASSERT_FALSE(shown.isEmpty());
+        const QImage placeholder = View.Pictures().DefThumbIL.Image(ImagePicture);
+        for (int row = 0; row < View.Items().Count(); ++row) {
+            const bool near = row >= shown.first() - TImageListView::KeptThumbnailMargin &&
+                              row <= shown.last() + TImageListView::KeptThumbnailMargin;
+            if (shown.contains(row)) {
+                EXPECT_TRUE(held(row)) << "shown row " << row;
+            }
+            if (!near) {
+                EXPECT_FALSE(held(row)) << "far row " << row;
+                EXPECT_EQ(View.Items().index(row, 0).data(Qt::DecorationRole).value<QImage>(),
+                          placeholder)
+                    << "far row " << row;
+            }
+        }
+    };
+
+    ASSERT_TRUE(ThumbnailsArrived());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held(0) && !held(999); }, 10000));
+    expectOnlyNearRowsHeld();
+
+    // Scrolled to the end, the last rows are made again and the first ones let go.
+    view->scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held(999) && View.PendingThumbnails() == 0; }, 20000));
+    EXPECT_FALSE(held(0));
+    expectOnlyNearRowsHeld();
+    const QImage expected = RenderThumbnail(picture, QSize(ThumbnailCellSize, ThumbnailCellSize));
+    EXPECT_EQ(View.Pictures().ThumbIL.Image(View.Items().Entry(999).ImageIndex),
+              expected.convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(ImageListViewTest, RotationThatCannotWriteChangesNothing) {
     const QString folder = Box.File(QStringLiteral("locked/"));
     const QString photo = Box.WriteImage(QStringLiteral("locked/x.JPG"), 30, 20);

@@ -76,9 +76,18 @@ bool LeaveStaleSocket(const QString& path) {
 
 class MainFormAddTest : public TMainFormHarness {
 protected:
+    // A real picture grown to exactly `bytes` by bytes after its end, which readers ignore.
+    QString WritePicture(const QString& relative, qint64 bytes) {
+        const QString path = FBox.WriteImage(relative, 4, 3);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        EXPECT_LE(file.size(), bytes) << path.toStdString();
+        file.write(QByteArray(bytes - file.size(), '\0'));
+        return path;
+    }
     // A folder tree with hidden files and two links that lead back into the walk.
     QString MakeTree() {
-        FBox.WriteText(QStringLiteral("tree/a.jpg"), QByteArray(1536, 'a'));
+        WritePicture(QStringLiteral("tree/a.jpg"), 1536);
         FBox.WriteText(QStringLiteral("tree/.hidden"), QByteArray(512, 'h'));
         FBox.WriteImage(QStringLiteral("tree/sub/b.png"), 40, 30);
         FBox.WriteText(QStringLiteral("tree/sub/.secret/c.txt"), "c");
@@ -150,6 +159,7 @@ TEST_F(MainFormAddTest, FilesComingWhileTheWindowIsBusyWaitUntilItIsIdle) {
     const QStringList files = {FBox.WriteImage(QStringLiteral("a.png"), 10, 10),
                                FBox.WriteImage(QStringLiteral("b.png"), 10, 10)};
     const QString dropped = FBox.WriteImage(QStringLiteral("folder/c.png"), 10, 10);
+    const QString refused = FBox.WriteText(QStringLiteral("folder/d.png"), "no picture");
     auto form = MakeForm({first});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -166,11 +176,44 @@ TEST_F(MainFormAddTest, FilesComingWhileTheWindowIsBusyWaitUntilItIsIdle) {
     EXPECT_FALSE(form->StopProcessing());
     EXPECT_TRUE(form->Action(TActionId::PauseProcessing)->isEnabled());
 
-    // Idle again, the waiting files come in, in the order they came.
+    // Idle again, the waiting files come in, in the order they came; the unreadable one is
+    // named then, in the one message.
+    FPrompts.AnswerMessage(pbOk);
     form->SetStopProcessing(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->EntryCount() == 4; }, 10000));
     EXPECT_EQ(EntryPaths(*form), (QStringList{first, files[0], files[1], dropped}));
+    ASSERT_EQ(FPrompts.Calls().size(), 1);
+    EXPECT_TRUE(FPrompts.Calls()[0].MessageRequest.Text.contains(refused));
     EXPECT_TRUE(form->StopProcessing());
+}
+
+TEST_F(MainFormAddTest, FilesNamedAsPicturesThatNoFormatReadsAreNamedInOneMessage) {
+    const QString good = FBox.WriteImage(QStringLiteral("mixed/good.png"), 10, 10);
+    // A bare JPEG XL code stream: its two signature bytes and a little more.
+    const QString jxl =
+        FBox.WriteText(QStringLiteral("mixed/photo.jxl"), QByteArray("\xFF\x0A\x00\x00", 4));
+    const QString webp = FBox.WriteText(QStringLiteral("mixed/notes.webp"), "plain text\n");
+    const QString document = FBox.WriteText(QStringLiteral("mixed/readme.txt"), "plain text\n");
+    auto form = MakeForm();
+    FPrompts.AnswerFolder(FBox.File(QStringLiteral("mixed")));
+    FPrompts.AnswerMessage(pbOk);
+    form->Action(TActionId::AddFolderAct)->trigger();
+
+    QStringList entries = EntryPaths(*form);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{good, document}));
+    QList<TMessageRequest> messages;
+    for (const TPromptCall& call : FPrompts.Calls())
+        if (call.Kind == TPromptCall::Message)
+            messages << call.MessageRequest;
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].Icon, TPromptIcon::Warning);
+    const QStringList lines = messages[0].Text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("These 2 files were not added:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("%1 (JPEG XL pictures cannot be read)").arg(jxl)));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("%1 (not a picture format that can be read)").arg(webp)));
 }
 
 TEST_F(MainFormAddTest, ADroppedFolderAddsEveryFileBelowItOnceHiddenOnesIncluded) {
@@ -257,9 +300,9 @@ TEST_F(MainFormAddTest, PasteAddsTheClipboardsFilesAndEmptiesIt) {
 }
 
 TEST_F(MainFormAddTest, TheCommandLineAddsItsArgumentsAsTheyAre) {
-    const QString a = FBox.WriteText(QStringLiteral("pics/a.jpg"), QByteArray(1536, 'a'));
-    const QString small = FBox.WriteText(QStringLiteral("pics/small.bmp"), QByteArray(512, 's'));
-    const QString large = FBox.WriteText(QStringLiteral("pics/large.png"), QByteArray(2560, 'l'));
+    const QString a = WritePicture(QStringLiteral("pics/a.jpg"), 1536);
+    const QString small = WritePicture(QStringLiteral("pics/small.bmp"), 512);
+    const QString large = WritePicture(QStringLiteral("pics/large.png"), 2560);
     const QString folder = FBox.File(QStringLiteral("pics"));
     const QString gone = FBox.File(QStringLiteral("pics/gone.jpg"));
     const struct {

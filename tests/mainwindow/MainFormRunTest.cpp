@@ -78,7 +78,8 @@ protected:
         for (int i = 1; i <= count; ++i) {
             const QString relative = QStringLiteral("photos/photo%1.jpg").arg(i, 2, 10, QChar('0'));
             if (unreadable.contains(i)) {
-                paths << FBox.WriteText(relative, "this is not a picture\n");
+                // Taken into the list as a JPEG by its first bytes; it fails in the run.
+                paths << FBox.WriteText(relative, "\xFF\xD8\xFF this is not a picture\n");
                 continue;
             }
             const QString path = FBox.File(relative);
@@ -220,7 +221,8 @@ TEST_F(MainFormRunTest, TheReportDialogListsTheFailuresBeforeTheFolderOpens) {
     EXPECT_EQ(report.Count, 1);
     EXPECT_EQ(caption, QStringLiteral("Warning report"));
     EXPECT_EQ(label, QStringLiteral("The following files were not resized (2) :"));
-    const QString why = QStringLiteral("  (The file is not a picture this program can read.)");
+    const QString why = QStringLiteral("  (The file is not a picture this program can read "
+                                       "(damaged JPEG data: no frame header).)");
     EXPECT_EQ(text, photos[1] + why + QLatin1Char('\n') + photos[3] + why);
     EXPECT_FALSE(openedWhileShown);
     ExpectOutputs({photos[0], photos[2]});

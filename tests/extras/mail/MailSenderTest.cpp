@@ -152,8 +152,9 @@ TEST_F(MailSenderTest, TenImagesGiveTenAttachmentsInProcessingOrder) {
 TEST_F(MailSenderTest, ARunThatProcessedNothingStillOpensAMessageWithTheSubjectAlone) {
     TFakePath path(FBox);
     InstallHook(path);
-    const QStringList sources{FBox.WriteText(QStringLiteral("photos/a.jpg"), "no picture"),
-                              FBox.WriteText(QStringLiteral("photos/b.jpg"), "no picture")};
+    // Taken into the list as JPEGs by their first bytes; they fail in the run.
+    const QStringList sources{FBox.WriteText(QStringLiteral("photos/a.jpg"), "\xFF\xD8\xFF no"),
+                              FBox.WriteText(QStringLiteral("photos/b.jpg"), "\xFF\xD8\xFF no")};
     WriteStartSettings();
     auto form = MakeMailingForm(sources);
     form->Action(TActionId::EmailImages)->trigger();
