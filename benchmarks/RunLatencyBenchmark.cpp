@@ -74,8 +74,9 @@ public:
         return values[at];
     }
     QString Summary() const {
-        return QStringLiteral("posted event late: median %1 ms, 99th percentile %2 ms, longest %3 ms; "
-                              "5 ms timer late: 99th percentile %4 ms, longest %5 ms")
+        return QStringLiteral(
+                   "posted event late: median %1 ms, 99th percentile %2 ms, longest %3 ms; "
+                   "5 ms timer late: 99th percentile %4 ms, longest %5 ms")
             .arg(Percentile(FPostedLate, 0.5), 0, 'f', 1)
             .arg(Percentile(FPostedLate, 0.99), 0, 'f', 1)
             .arg(Percentile(FPostedLate, 1.0), 0, 'f', 1)
@@ -130,8 +131,8 @@ int main(int argc, char* argv[]) {
         QImageWriter writer(name, "jpeg");
         writer.setQuality(90);
         writer.setProgressiveScanWrite(true);
-        if (photo.isNull() ||
-            !writer.write(photo.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))) {
+        if (photo.isNull() || !writer.write(photo.scaled(6000, 4000, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation))) {
             out << "Cannot make " << name << "\n";
             return 1;
         }

@@ -68,8 +68,7 @@ int main(int argc, char* argv[]) {
     mainForm.SetMailer([&](const QString& subject, const QStringList& files) {
         MailProcessedImages(prompts, mailClient, subject, files);
     });
-    mainForm.SetScreenSaver(
-        [&](const TZVMainForm::TRunStarter& run) { screenSaver.Execute(run); });
+    mainForm.SetScreenSaver([&](const TZVMainForm::TRunStarter& run) { screenSaver.Execute(run); });
     auto* sizeTool = new TVisualSizerForm(&mainForm);
     mainForm.FastOptions()->SetSizeTool(sizeTool);
     auto* preview = new TPreviewForm(settings, formats, prompts, &mainForm);

@@ -173,9 +173,8 @@ TZVMainForm::TZVMainForm(TSettings& settings, const QString& iniPath, TPrompts& 
             if (idle)
                 QTimer::singleShot(0, FFileListServer, &TFileListServer::Resume);
         });
-        connect(FRuns, &TRunController::RunOver, FFileListServer, [this] {
-            QTimer::singleShot(0, FFileListServer, &TFileListServer::Resume);
-        });
+        connect(FRuns, &TRunController::RunOver, FFileListServer,
+                [this] { QTimer::singleShot(0, FFileListServer, &TFileListServer::Resume); });
         FFileListServer->Listen(fileListSocket);
     }
     Guarded(FPrompts, [this] { FormCreate(); });
@@ -760,4 +759,3 @@ void TZVMainForm::SetScreenSaver(TScreenSaverExporter exporter) {
 bool TZVMainForm::FileListServing() const {
     return FFileListServer && FFileListServer->IsListening();
 }
-

@@ -102,7 +102,6 @@ public:
     QAction* Action(TActionId id) const;
     void UpdateActions();
 
-
     int EntryCount() const;
     void AddFiles(const QStringList& paths);
     // Handles the text of one file-list message: adds its files, then opens the wizard.
@@ -135,7 +134,6 @@ public:
     void SetListStyle(int style) override;
     // Whether the command line's paths have been added (once the event loop ran).
     bool CommandLineTaken() const { return FCommandLineTaken; }
-
 
 protected:
     bool event(QEvent* event) override;

@@ -106,7 +106,7 @@ const std::vector<TKey>& OutputKeyTable() {
 // over.
 const std::vector<const std::vector<TKey>*>& KeyTables() {
     static const std::vector<const std::vector<TKey>*> tables = {&KeyTable(), &PhotosKeyTable(),
-                                                                  &OutputKeyTable()};
+                                                                 &OutputKeyTable()};
     return tables;
 }
 

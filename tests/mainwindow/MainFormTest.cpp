@@ -233,7 +233,8 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
     // The bottom panel: the 18-pixel link strip over the 151-pixel options panel.
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height(), 169);
     EXPECT_EQ(form->FastOptions()->PageControl()->height(), 151);
-    EXPECT_GT(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->y(), form->ListView()->geometry().bottom());
+    EXPECT_GT(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->y(),
+              form->ListView()->geometry().bottom());
 
     // Status bar: three panels of 250, 150 and 300 pixels.
     const int widths[] = {250, 150, 300};
@@ -315,7 +316,8 @@ TEST_F(MainFormTest, MenusHoldTheirActionsInOrder) {
               QStringList({"Help", "About", "-", "HelpSupport", "HelpContactUs"}));
     EXPECT_EQ(names(form->Actions().PopupMenu()),
               QStringList({"RemoveFile", "ImagePreview", "-", "EditPaste"}));
-    EXPECT_EQ(names(form->Actions().AddPM()), QStringList({"AddFile", "AddFolderAct", "AddTwainFiles"}));
+    EXPECT_EQ(names(form->Actions().AddPM()),
+              QStringList({"AddFile", "AddFolderAct", "AddTwainFiles"}));
     // The Add menu shows the large icons, the list's menu the small ones.
     EXPECT_EQ(form->Actions().AddPM()->style()->pixelMetric(QStyle::PM_SmallIconSize), 32);
     EXPECT_EQ(form->Actions().PopupMenu()->style()->pixelMetric(QStyle::PM_SmallIconSize), 16);
@@ -426,7 +428,8 @@ TEST_F(MainFormTest, HintsShowInTheFirstStatusPanel) {
 
     // A menu item is hovered.
     form->Action(TActionId::EmailImages)->showStatusText(form.get());
-    EXPECT_EQ(form->Status().PanelText(0), QStringLiteral(" Process and email files from the list"));
+    EXPECT_EQ(form->Status().PanelText(0),
+              QStringLiteral(" Process and email files from the list"));
 
     // A hint with a short and a long part shows the long one.
     QStatusTipEvent tip(QStringLiteral("Short|The long part"));
@@ -509,12 +512,16 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
         EXPECT_EQ(link->text(), QStringLiteral("Show options"));
         EXPECT_TRUE(up->isVisible());
         EXPECT_FALSE(down->isVisible());
-        EXPECT_TRUE(RunLoopUntil([&] { return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 18; }));
+        EXPECT_TRUE(RunLoopUntil([&] {
+            return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 18;
+        }));
 
         QTest::mouseClick(link, Qt::LeftButton);
         EXPECT_FALSE(form->FastOptions()->PageControl()->isHidden());
         EXPECT_EQ(link->text(), QStringLiteral("Hide options"));
-        EXPECT_TRUE(RunLoopUntil([&] { return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 169; }));
+        EXPECT_TRUE(RunLoopUntil([&] {
+            return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 169;
+        }));
 
         // Hidden when the window closes: stored so.
         QTest::mouseClick(link, Qt::LeftButton);
@@ -524,7 +531,8 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
     {
         auto form = MakeForm();
         EXPECT_TRUE(form->FastOptions()->PageControl()->isHidden());
-        EXPECT_EQ(form->findChild<TLinkLabel*>(QStringLiteral("ShowHideLabel"))->text(), QStringLiteral("Show options"));
+        EXPECT_EQ(form->findChild<TLinkLabel*>(QStringLiteral("ShowHideLabel"))->text(),
+                  QStringLiteral("Show options"));
         EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->maximumHeight(), 18);
         // The show/hide link works while busy, too.
         form->SetStopProcessing(false);

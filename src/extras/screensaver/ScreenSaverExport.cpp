@@ -45,7 +45,8 @@ QString TScreenSaverExport::ConfigFile() const {
     return FHomeFolder + QStringLiteral(".xscreensaver");
 }
 
-void TScreenSaverExport::Execute(const std::function<void(const std::function<void()>& after)>& run) {
+void TScreenSaverExport::Execute(
+    const std::function<void(const std::function<void()>& after)>& run) {
     DeleteFilesInFolder(Folder(), QStringLiteral("*.jp*g"));
     run([this] { AfterRun(); });
 }

@@ -35,4 +35,3 @@ void StoreShownSizeValues(TSettings& settings, int shownSize, const TSizeValues&
     settings.*fields.Height = values.Height;
     settings.*fields.Enabled = values.Include;
 }
-

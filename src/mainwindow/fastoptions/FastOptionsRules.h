@@ -25,4 +25,3 @@ void StoreShownSizeValues(TSettings& settings, int shownSize, const TSizeValues&
 
 // The panel's size boxes.
 inline constexpr TSpinRange SizeSpin{SizeRange.Min, SizeRange.Max, 5};
-

@@ -61,7 +61,8 @@ protected:
                                                    const QStringList& photos = {}) {
         auto form = MakeForm(prompts, photos.isEmpty() ? WritePhotos(1) : photos);
         FExport = std::make_unique<TScreenSaverExport>(prompts, FSystem, Program(), Home());
-        form->SetScreenSaver([this](const TZVMainForm::TRunStarter& run) { FExport->Execute(run); });
+        form->SetScreenSaver(
+            [this](const TZVMainForm::TRunStarter& run) { FExport->Execute(run); });
         form->SetReportPresenter([](const TFailures&) {});
         return form;
     }
