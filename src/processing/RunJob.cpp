@@ -78,7 +78,7 @@ void TRunJob::Tell(TEvent event) {
         const std::lock_guard<std::mutex> guard(FEventLock);
         FEvents.push_back(std::move(event));
     }
-    QMetaObject::invokeMethod(this, &TRunJob::Deliver, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
 }
 
 void TRunJob::Deliver() {

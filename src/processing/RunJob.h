@@ -68,7 +68,8 @@ private:
         TRunResult Result;
     };
     void Tell(TEvent event);
-    void Deliver();
+    // Called through the meta-object by name, so that the queued call is made inside Qt.
+    Q_INVOKABLE void Deliver();
     std::mutex FEventLock;
     std::deque<TEvent> FEvents;
 
