@@ -304,10 +304,17 @@ void TFileListServer::Accept() {
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(FClientTimeoutMs, socket, [socket] {
+        // A client that sends nothing for the timeout is let go; one that goes on sending (a
+        // long list on a loaded machine) is not cut off half way.
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->setInterval(FClientTimeoutMs);
+        connect(idle, &QTimer::timeout, socket, [socket] {
             if (!socket->property("complete").toBool())
                 socket->abort();
         });
+        connect(socket, &QLocalSocket::readyRead, idle, [idle] { idle->start(); });
+        idle->start();
         if (socket->bytesAvailable() > 0)
             ReadFrom(socket);
     }
