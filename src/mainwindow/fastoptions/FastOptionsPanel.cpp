@@ -16,13 +16,6 @@
 
 namespace {
 
-QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent) {
-    auto* spin = Named(new QSpinBox(parent), name);
-    spin->setRange(range.Min, range.Max);
-    spin->setSingleStep(range.Step);
-    return spin;
-}
-
 // A tab's contents sit close together: the panel is only a few rows high.
 template <class TLayout> TLayout* Tight(TLayout* layout) {
     layout->setContentsMargins(6, 4, 6, 4);

@@ -9,6 +9,7 @@
 #include "settings/dialogs/FormWidgets.h"
 #include "settings/dialogs/VisualSizerForm.h"
 #include "settings/options/OptionsRules.h"
+#include "settings/sheets/OptionSheets.h"
 #include "settings/sheets/SheetRules.h"
 
 #include <QButtonGroup>
@@ -31,20 +32,6 @@ namespace {
 
 // The side bar's two boxes stand under "Show left side bar".
 constexpr int DependentIndent = 20;
-
-QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent) {
-    auto* spin = Named(new QSpinBox(parent), name);
-    spin->setRange(range.Min, range.Max);
-    spin->setSingleStep(range.Step);
-    return spin;
-}
-
-// A push button that Enter does not press: Enter anywhere in the dialog is OK.
-QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = Named(new QPushButton(text, parent), name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 void CheckButton(QButtonGroup* group, int id) {
     group->button(ClampListIndex(id, static_cast<int>(group->buttons().size())))->setChecked(true);

@@ -44,20 +44,6 @@ constexpr int JPGQualityPointSize = 12;
 constexpr int EllipsisButtonWidth = 28;
 constexpr QSize WizardSampleSize{120, 72};
 
-QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent) {
-    auto* spin = Named(new QSpinBox(parent), name);
-    spin->setRange(range.Min, range.Max);
-    spin->setSingleStep(range.Step);
-    return spin;
-}
-
-// A push button that Enter does not press: in the dialog Enter anywhere is OK.
-QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = Named(new QPushButton(text, parent), name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The panel is only a few rows high: its sheets' contents sit close together.
 template <class TLayout> TLayout* Fitted(TLayout* layout, TSheetStyle style) {
     if (style == TSheetStyle::Panel) {
@@ -761,4 +747,17 @@ void TAnnotationSheet::ShowMissingCharacters() {
     FAnnotationGlyphsLabel->setVisible(!missing.isEmpty());
     FAnnotationGlyphsLabel->setText(
         QStringLiteral("The font has no letters for \"%1\": they will be missing.").arg(missing));
+}
+
+QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent) {
+    auto* spin = Named(new QSpinBox(parent), name);
+    spin->setRange(range.Min, range.Max);
+    spin->setSingleStep(range.Step);
+    return spin;
+}
+
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = Named(new QPushButton(text, parent), name);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -7,6 +7,14 @@
 
 #include <QWidget>
 
+class QPushButton;
+class QSpinBox;
+
+// A spin box with the range's bounds and step, named.
+QSpinBox* MakeSpin(const TSpinRange& range, const char* name, QWidget* parent);
+// A push button that Enter does not press (Enter anywhere in a dialog is OK), named.
+QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent);
+
 class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
