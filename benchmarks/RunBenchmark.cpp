@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -161,14 +162,14 @@ int RunJob(const QString& photo, const QString& outputFolder, const QByteArray& 
     return 0;
 }
 
-// The command line's equivalent of a run: Lanczos for high quality, sampling for fast.
+// The command line's equivalent of a run: Lanczos for high quality, an area average for fast.
 QStringList CommandLine(const char* program, bool gm, bool high, const QString& photo,
                         const QString& out) {
     QStringList args{QString::fromLatin1(program)};
     if (gm)
         args << QStringLiteral("convert");
     args << photo;
-    const QString resize = high ? QStringLiteral("-resize") : QStringLiteral("-sample");
+    const QString resize = high ? QStringLiteral("-resize") : QStringLiteral("-scale");
     if (high)
         args << QStringLiteral("-filter") << QStringLiteral("Lanczos");
     args << resize << QStringLiteral("600x600") << QStringLiteral("-quality")
@@ -365,8 +366,8 @@ int main(int argc, char* argv[]) {
             const char* modeName = high ? "high quality" : "fast";
             if (!only.isEmpty() && !(QByteArray(set.Name) + " " + modeName).contains(only))
                 continue;
-            out << "\n### " << set.Name << ", " << modeName << " ("
-                << (high ? "-resize" : "-sample") << ")\n\n";
+            out << "\n### " << set.Name << ", " << modeName << " (" << (high ? "-resize" : "-scale")
+                << ")\n\n";
             out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
                        .arg(QStringLiteral("photo"), QStringLiteral("size"),
                             QStringLiteral("scale"), QStringLiteral("zoravel"),
@@ -454,83 +455,87 @@ int main(int argc, char* argv[]) {
     if (!only.isEmpty() && !QByteArray("psnr").contains(only))
         return 0;
 
-    // What the reduced decodes change, on lossless outputs (PNG) and on the JPEG 70 outputs.
-    // High quality: reduced against full decoding. Fast: the sampled outputs of the reduced and
-    // of the full decode, each against the Lanczos picture of the full decode.
-    std::vector<double> psnrs, jpegPsnrs, encoderLosses, sampledReduced, sampledFull, sampledGain;
+    // What the reduced decodes change in high quality, on lossless outputs (PNG) and on the
+    // JPEG 70 outputs: reduced against full decoding. And how far the fast outputs are from the
+    // high quality ones, both as a run makes them (reduced decodes), JPEG 70 and lossless.
+    std::vector<double> psnrs, jpegPsnrs, encoderLosses;
+    std::map<QString, std::vector<double>> fastJpeg, fastLossless;
     out << "\nPer output (Large, Medium, Thumbnail): high quality, PSNR of the reduced against the "
-           "full decode\n(lossless) / dB its JPEG 70 output loses; fast, PSNR against the "
-           "Lanczos picture when sampling\nthe reduced / the full decode.\n\n"
+           "full decode\n(lossless) / dB its JPEG 70 output loses; fast, PSNR of the fast "
+           "against the high quality output,\nJPEG 70 / lossless.\n\n"
            "| photo | L high | L fast | M high | M fast | T high | T fast |\n"
            "|---|---|---|---|---|---|---|\n";
-    for (const QString& photo : photos) {
-        const QString base = QFileInfo(photo).completeBaseName();
-        auto outputs = [&](const QString& folder, const QString& extension) {
-            QList<QImage> images;
-            for (const auto& [size, prefix] :
-                 {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}})
-                images << QImage(folder + QStringLiteral("/Resized Images/") + QLatin1String(size) +
-                                 QLatin1Char('/') + QLatin1String(prefix) + base + extension);
-            return images;
-        };
-        const QString jpg = QStringLiteral(".jpg");
-        const QString png = QStringLiteral(".png");
-        const QString lossless = QStringLiteral("PNG");
-        QMap<QString, QList<QImage>> made;
-        bool ok = true;
-        for (const auto& [key, mode, high, format] :
-             {std::tuple{"reduced-jpg", "--reduced", true, "JPG"},
-              {"full-jpg", "--full", true, "JPG"},
-              {"reduced-png", "--reduced", true, "PNG"},
-              {"full-png", "--full", true, "PNG"},
-              {"sampled-reduced-png", "--reduced", false, "PNG"},
-              {"sampled-full-png", "--full", false, "PNG"}}) {
-            const QString folder = workFolder + QStringLiteral("/psnr-") + QLatin1String(key);
-            QDir(folder).removeRecursively();
-            QDir().mkpath(folder);
-            ok = ok && inProcess(photo, folder, mode, high, 1, QLatin1String(format)).Ok;
-            made[QLatin1String(key)] =
-                outputs(folder, QLatin1String(format) == lossless ? png : jpg);
+    for (const TSet& set : sets) {
+        for (const QString& photo : set.Photos) {
+            const QString base = QFileInfo(photo).completeBaseName();
+            auto outputs = [&](const QString& folder, const QString& extension) {
+                QList<QImage> images;
+                for (const auto& [size, prefix] :
+                     {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}})
+                    images << QImage(folder + QStringLiteral("/Resized Images/") +
+                                     QLatin1String(size) + QLatin1Char('/') +
+                                     QLatin1String(prefix) + base + extension);
+                return images;
+            };
+            const QString jpg = QStringLiteral(".jpg");
+            const QString png = QStringLiteral(".png");
+            const QString lossless = QStringLiteral("PNG");
+            QMap<QString, QList<QImage>> made;
+            bool ok = true;
+            for (const auto& [key, mode, high, format] :
+                 {std::tuple{"reduced-jpg", "--reduced", true, "JPG"},
+                  {"full-jpg", "--full", true, "JPG"},
+                  {"reduced-png", "--reduced", true, "PNG"},
+                  {"full-png", "--full", true, "PNG"},
+                  {"fast-jpg", "--reduced", false, "JPG"},
+                  {"fast-png", "--reduced", false, "PNG"}}) {
+                const QString folder = workFolder + QStringLiteral("/psnr-") + QLatin1String(key);
+                QDir(folder).removeRecursively();
+                QDir().mkpath(folder);
+                ok = ok && inProcess(photo, folder, mode, high, 1, QLatin1String(format)).Ok;
+                made[QLatin1String(key)] =
+                    outputs(folder, QLatin1String(format) == lossless ? png : jpg);
+            }
+            if (!ok)
+                continue; // the beyond-limits JPEG has no full decode
+            out << "| " << QFileInfo(photo).fileName()
+                << (set.Photos == progressive ? " (progressive)" : "");
+            for (int i = 0; i < 3; ++i) {
+                const QImage& reference = made[QStringLiteral("full-png")][i];
+                psnrs.push_back(Psnr(made[QStringLiteral("reduced-png")][i], reference));
+                jpegPsnrs.push_back(Psnr(made[QStringLiteral("reduced-jpg")][i],
+                                         made[QStringLiteral("full-jpg")][i]));
+                encoderLosses.push_back(Psnr(made[QStringLiteral("full-jpg")][i], reference) -
+                                        Psnr(made[QStringLiteral("reduced-jpg")][i], reference));
+                const double jpegFast = Psnr(made[QStringLiteral("fast-jpg")][i],
+                                             made[QStringLiteral("reduced-jpg")][i]);
+                const double losslessFast = Psnr(made[QStringLiteral("fast-png")][i],
+                                                 made[QStringLiteral("reduced-png")][i]);
+                const QString output = QString::fromLatin1("LMT").mid(i, 1);
+                fastJpeg[output].push_back(jpegFast);
+                fastLossless[output].push_back(losslessFast);
+                out << " | " << QString::number(psnrs.back(), 'f', 1) << " / "
+                    << QString::number(encoderLosses.back(), 'f', 2) << " | "
+                    << QString::number(jpegFast, 'f', 1) << " / "
+                    << QString::number(losslessFast, 'f', 1);
+            }
+            out << " |\n";
+            out.flush();
         }
-        if (!ok)
-            continue; // the beyond-limits JPEG has no full decode
-        out << "| " << QFileInfo(photo).fileName();
-        for (int i = 0; i < 3; ++i) {
-            const QImage& reference = made[QStringLiteral("full-png")][i];
-            psnrs.push_back(Psnr(made[QStringLiteral("reduced-png")][i], reference));
-            jpegPsnrs.push_back(
-                Psnr(made[QStringLiteral("reduced-jpg")][i], made[QStringLiteral("full-jpg")][i]));
-            encoderLosses.push_back(Psnr(made[QStringLiteral("full-jpg")][i], reference) -
-                                    Psnr(made[QStringLiteral("reduced-jpg")][i], reference));
-            const double reducedPsnr =
-                Psnr(made[QStringLiteral("sampled-reduced-png")][i], reference);
-            const double fullPsnr = Psnr(made[QStringLiteral("sampled-full-png")][i], reference);
-            sampledReduced.push_back(reducedPsnr);
-            sampledFull.push_back(fullPsnr);
-            sampledGain.push_back(reducedPsnr - fullPsnr);
-            out << " | " << QString::number(psnrs.back(), 'f', 1) << " / "
-                << QString::number(encoderLosses.back(), 'f', 2) << " | "
-                << QString::number(reducedPsnr, 'f', 1) << " / "
-                << QString::number(fullPsnr, 'f', 1);
-        }
-        out << " |\n";
-        out.flush();
     }
     out << "\nHigh quality, reduced against full decoding: lowest PSNR "
         << QString::number(lowest(psnrs), 'f', 1) << " dB on lossless outputs, "
         << QString::number(lowest(jpegPsnrs), 'f', 1)
         << " dB on JPEG 70 outputs; against the full decode's lossless picture a reduced "
            "decode's JPEG 70 output loses at most "
-        << QString::number(worst(encoderLosses), 'f', 2) << " dB"
-        << "\nFast, against the Lanczos picture of the full decode: sampling the reduced decode "
-        << QString::number(lowest(sampledReduced), 'f', 1) << " to "
-        << QString::number(worst(sampledReduced), 'f', 1) << " dB (median "
-        << QString::number(Median(sampledReduced), 'f', 1) << "), sampling the full decode "
-        << QString::number(lowest(sampledFull), 'f', 1) << " to "
-        << QString::number(worst(sampledFull), 'f', 1) << " dB (median "
-        << QString::number(Median(sampledFull), 'f', 1)
-        << "); the reduced decode's gain per output: lowest "
-        << QString::number(lowest(sampledGain), 'f', 1) << " dB, median "
-        << QString::number(Median(sampledGain), 'f', 1) << " dB\n";
+        << QString::number(worst(encoderLosses), 'f', 2) << " dB\n";
+    out << "Fast against high quality (both sets):";
+    for (const QString& output : {QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("T")})
+        out << " " << output << " JPEG 70 median "
+            << QString::number(Median(fastJpeg[output]), 'f', 1) << " dB, lowest "
+            << QString::number(lowest(fastJpeg[output]), 'f', 1) << "; lossless median "
+            << QString::number(Median(fastLossless[output]), 'f', 1) << ", lowest "
+            << QString::number(lowest(fastLossless[output]), 'f', 1) << ".";
+    out << "\n";
     return 0;
 }

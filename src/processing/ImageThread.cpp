@@ -146,11 +146,9 @@ QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest) {
     return {};
 }
 
-QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
-    // libjpeg's reduced decode averages each block down, so sampling it aliases less than
-    // sampling the whole picture. Near the output's size the sampler's picks sit up to half
-    // an output pixel off, which shifts edges by a pixel: measured against a filtered
-    // reference that costs smooth photos some dB, though the eye sees no difference.
+QSize FastDecodeSize(const QSize& fileSize, const QSize& largest) {
+    // libjpeg's reduced decode averages each block down, and the fast resize averages what
+    // is left, so the smallest reduction that holds the output loses nothing to a larger one.
     for (int divisor : {8, 4, 3, 2}) {
         const QSize hint = DivisorHint(fileSize, divisor);
         if (hint.isEmpty())
@@ -160,6 +158,18 @@ QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest) {
             return hint;
     }
     return {};
+}
+
+bool FitsPrepareBudget(qint64 committed, qint64 committedCoefficients, qint64 loading,
+                       qint64 coefficients) {
+    // A large progressive JPEG spends most of its time decoding passes on one core, so the
+    // coefficients get room for two such photos at once beyond the budget for pixels and files.
+    constexpr qint64 PrepareBudget = 116ll << 20;
+    constexpr qint64 ProgressiveBudget = 184ll << 20;
+    if (loading < 0)
+        return false;
+    return committed + loading <= ProgressiveBudget &&
+           committed - committedCoefficients + loading - coefficients <= PrepareBudget;
 }
 
 QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize>& boxes,
@@ -173,7 +183,7 @@ QSize SourceDecodeSize(const QSize& fileSize, int orientation, const QList<QSize
         largest =
             largest.expandedTo(FitToBox(seen.width(), seen.height(), box.width(), box.height()));
     const QSize reduced =
-        filtered ? ReducedDecodeSize(seen, largest) : SampledDecodeSize(seen, largest);
+        filtered ? ReducedDecodeSize(seen, largest) : FastDecodeSize(seen, largest);
     return reduced.isValid() ? OrientedSize(reduced, orientation) : QSize();
 }
 
@@ -217,7 +227,8 @@ TImageThread::TLoadBytes TImageThread::LoadBytes(const TSourceHeader& header,
     const QSize decoded = JpegDecodedSize(known, DecodeHint(header, load));
     TLoadBytes bytes;
     bytes.Held = static_cast<qint64>(decoded.width()) * decoded.height() * PixelBytes;
-    bytes.Loading = bytes.Held + file.size() + (header.Progressive ? header.CoefficientBytes : 0);
+    bytes.Coefficients = header.Progressive ? header.CoefficientBytes : 0;
+    bytes.Loading = bytes.Held + file.size() + bytes.Coefficients;
     return bytes;
 }
 
@@ -397,8 +408,10 @@ QByteArray TImageThread::PrepareSize(TMagickImage& source, const QSize& sourceSi
         const QSize from =
             (copy || !sourceFitted) ? sourceSize : QSize(work->GetWidth(), work->GetHeight());
         const QSize size = OutputSize(from, box, FSettings.NO_ENLARGE);
+        // Fast mode averages the pixels each output pixel covers: far cheaper than Lanczos,
+        // and unlike picking one of them, fine detail does not alias into moire.
         work->Resize(size.width(), size.height(),
-                     FSettings.RQ_HIGH ? TMagickImage::FilterMethod : TMagickImage::SampleMethod,
+                     FSettings.RQ_HIGH ? TMagickImage::FilterMethod : TMagickImage::ScaleMethod,
                      TMagickImage::LanczosFilter, 1.0);
         ThrowWhenEmpty(*work);
         if (!copy)
@@ -490,7 +503,6 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
     // Images are loaded, resized and encoded on threads of their own, two at once to keep both
     // cores busy, and written here in the list's order. What they hold must fit the budget, a
     // loaded picture less than one still decoding; the first is prepared whatever it takes.
-    constexpr qint64 PrepareBudget = 116ll << 20;
     constexpr int MaxPrepared = 2;
     // The threads tell here when a picture is loaded and when it is done.
     std::mutex stageLock;
@@ -508,10 +520,14 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
     std::optional<TWaiting> waiting;
     auto topUp = [&](int firstIndex) {
         qint64 committed = 0;
+        qint64 committedCoefficients = 0;
         {
             const std::lock_guard<std::mutex> guard(stageLock);
-            for (const TPrepareAhead& pending : queue)
+            for (const TPrepareAhead& pending : queue) {
                 committed += pending.Stage->Loaded ? pending.Bytes.Held : pending.Bytes.Loading;
+                if (!pending.Stage->Loaded)
+                    committedCoefficients += pending.Bytes.Coefficients;
+            }
         }
         while (static_cast<int>(queue.size()) < MaxPrepared &&
                firstIndex + static_cast<int>(queue.size()) < total) {
@@ -536,10 +552,12 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
             const TLoadBytes bytes = waiting->Bytes;
             // The list's order is kept: a file that does not fit now waits, and the ones after
             // it with it.
-            if (!queue.empty() && (bytes.Loading < 0 || committed + bytes.Loading > PrepareBudget))
+            if (!queue.empty() && !FitsPrepareBudget(committed, committedCoefficients,
+                                                     bytes.Loading, bytes.Coefficients))
                 break;
             waiting.reset();
             committed += std::max<qint64>(bytes.Loading, 0);
+            committedCoefficients += bytes.Coefficients;
             TPrepareAhead& next = queue.emplace_back();
             next.Path = path;
             next.Options = load;

@@ -162,6 +162,8 @@ private:
     struct TLoadBytes {
         qint64 Loading = -1;
         qint64 Held = -1;
+        // The part of Loading that is a progressive JPEG's coefficients.
+        qint64 Coefficients = 0;
     };
     static TLoadBytes LoadBytes(const TSourceHeader& header, const QString& sourcePath,
                                 const TSourceLoad& load);
@@ -209,9 +211,15 @@ QSize JpegDecodedSize(const QSize& fileSize, const QSize& hint);
 // size. Invalid when not even half holds it.
 QSize ReducedDecodeSize(const QSize& fileSize, const QSize& largest);
 
-// The same for outputs that are sampled: the smallest of libjpeg's reductions that still
-// decodes at least the largest output. Invalid when none does.
-QSize SampledDecodeSize(const QSize& fileSize, const QSize& largest);
+// Whether an image may start preparing while others hold `committed` bytes (of them
+// `committedCoefficients` a progressive JPEG's coefficients), when its load takes `loading`
+// bytes, `coefficients` of them coefficients. Negative `loading`: its size is unknown.
+bool FitsPrepareBudget(qint64 committed, qint64 committedCoefficients, qint64 loading,
+                       qint64 coefficients);
+
+// The same for the fast mode's averaged outputs: the smallest of libjpeg's reductions that
+// still decodes at least the largest output. Invalid when none does.
+QSize FastDecodeSize(const QSize& fileSize, const QSize& largest);
 
 // The hint a JPEG of fileSize (as stored) stored in `orientation` is decoded with for outputs
 // fitted into `boxes`: chosen on the picture as seen, given as stored (as the decoder takes

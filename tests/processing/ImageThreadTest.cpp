@@ -81,7 +81,31 @@ TEST(ReducedDecodeSize, HalvesWhileTheOutputFitsAndGoesFurtherWithAMargin) {
         EXPECT_EQ(ReducedDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
 }
 
-TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput) {
+TEST(FitsPrepareBudget, LetsTwoLargeProgressivePhotosDecodeAtOnceButNotTwoLargePictures) {
+    constexpr qint64 MiB = 1 << 20;
+    struct TCase {
+        const char* What;
+        qint64 Committed, CommittedCoefficients, Loading, Coefficients;
+        bool Fits;
+    };
+    const TCase cases[] = {
+        {"two small photos", 30 * MiB, 0, 30 * MiB, 0, true},
+        // 5640x3172 progressive: 72 MiB of coefficients, 10 of pixels, 6 of file.
+        {"two large progressive photos", 88 * MiB, 72 * MiB, 88 * MiB, 72 * MiB, true},
+        {"a large progressive photo beside a 12-megapixel PNG", 88 * MiB, 72 * MiB, 120 * MiB, 0,
+         false},
+        {"two 10-megapixel PNGs", 96 * MiB, 0, 96 * MiB, 0, false},
+        {"a third progressive photo", 176 * MiB, 144 * MiB, 20 * MiB, 10 * MiB, false},
+        {"a file whose size is unknown", 0, 0, -1, 0, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(
+            FitsPrepareBudget(c.Committed, c.CommittedCoefficients, c.Loading, c.Coefficients),
+            c.Fits)
+            << c.What;
+}
+
+TEST(FastDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput) {
     struct TCase {
         QSize File;
         QSize Largest;
@@ -100,7 +124,7 @@ TEST(SampledDecodeSize, TakesTheSmallestReductionThatStillHoldsTheLargestOutput)
         {{7, 5}, {1, 1}, {1, 1}}, // an eighth would be no pixel at all: a quarter
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(SampledDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
+        EXPECT_EQ(FastDecodeSize(c.File, c.Largest), c.Expected) << c.File.width();
 }
 
 TEST_F(TMagickTest, TheDecodedSizeIsTheOneTheLibraryDecodesForEveryHint) {
@@ -110,10 +134,10 @@ TEST_F(TMagickTest, TheDecodedSizeIsTheOneTheLibraryDecodesForEveryHint) {
         const QString path = box.File(QStringLiteral("odd.jpg"));
         ASSERT_TRUE(MakePhoto(file.width(), file.height()).save(path, "JPEG", 80));
         const QList<QSize> hints = {ReducedDecodeSize(file, {300, 200}),
-                                    SampledDecodeSize(file, {150, 150}),
-                                    SampledDecodeSize(file, {300, 300}),
-                                    SampledDecodeSize(file, {420, 420}),
-                                    SampledDecodeSize(file, {600, 600}),
+                                    FastDecodeSize(file, {150, 150}),
+                                    FastDecodeSize(file, {300, 300}),
+                                    FastDecodeSize(file, {420, 420}),
+                                    FastDecodeSize(file, {600, 600}),
                                     {file.width() / 5, file.height() / 5},
                                     {}};
         for (const QSize& hint : hints) {
@@ -608,10 +632,10 @@ TEST_F(ImageThreadTest, ReducedJpegDecodingKeepsSizesAndPicture) {
     const QString photo = FBox.File(QStringLiteral("camera.jpg"));
     ASSERT_TRUE(MakePhoto(4000, 3000).save(photo, "JPEG", 90));
     FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
-    // The filtered outputs of the whole decode are the reference for the sampled ones.
+    // The filtered outputs of the whole decode are the reference for the fast ones.
     QList<QImage> reference;
     for (bool high : {true, false}) {
-        SCOPED_TRACE(high ? "filtered" : "sampled");
+        SCOPED_TRACE(high ? "filtered" : "fast");
         FSettings.RQ_HIGH = high;
         QList<QImage> outputs[2];
         for (bool reduced : {false, true}) {
@@ -628,15 +652,51 @@ TEST_F(ImageThreadTest, ReducedJpegDecodingKeepsSizesAndPicture) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(outputs[1][i].size(), expected[i]);
             EXPECT_EQ(outputs[0][i].size(), expected[i]);
-            if (high)
+            if (high) {
                 EXPECT_GE(Psnr(outputs[0][i], outputs[1][i]), 45.0) << "size " << i;
-            else
-                // A detailed photo, where sampling the whole picture aliases most.
-                EXPECT_GE(Psnr(outputs[1][i], reference[i]), Psnr(outputs[0][i], reference[i]))
-                    << "sampling the reduced decode is at least as faithful, size " << i;
+            } else {
+                // A detailed photo, where picking pixels instead of averaging them aliases.
+                EXPECT_GE(Psnr(outputs[1][i], reference[i]), 30.0) << "reduced, size " << i;
+                EXPECT_GE(Psnr(outputs[0][i], reference[i]), 30.0) << "whole, size " << i;
+            }
         }
         if (high)
             reference = outputs[0];
+    }
+}
+
+TEST_F(ImageThreadTest, FastModeAveragesFineDetailInsteadOfPickingFromIt) {
+    // One-pixel stripes: a picked pixel is black or white, an averaged one grey.
+    QImage stripes(1200, 900, QImage::Format_Grayscale8);
+    for (int y = 0; y < stripes.height(); ++y) {
+        uchar* line = stripes.scanLine(y);
+        for (int x = 0; x < stripes.width(); ++x)
+            line[x] = (x + y) % 2 ? 255 : 0;
+    }
+    FSettings.RQ_HIGH = false;
+    FSettings.OUTPUT_FORMAT = QStringLiteral("PNG");
+    for (const auto& [type, extension] : {std::pair{"PNG", "png"}, {"JPEG", "jpg"}}) {
+        SCOPED_TRACE(type);
+        const QString path = FBox.File(QStringLiteral("stripes.") + QLatin1String(extension));
+        ASSERT_TRUE(stripes.save(path, type, 100));
+        Process(RunFit, path);
+        for (const auto& [folder, prefix] :
+             {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}}) {
+            const QImage output =
+                QImage(Output(QLatin1String(folder),
+                              QLatin1String(prefix) + QStringLiteral("stripes.png")))
+                    .convertToFormat(QImage::Format_Grayscale8);
+            ASSERT_FALSE(output.isNull()) << folder;
+            int lowest = 255;
+            int highest = 0;
+            for (int y = 0; y < output.height(); ++y)
+                for (int x = 0; x < output.width(); ++x) {
+                    lowest = std::min<int>(lowest, output.constScanLine(y)[x]);
+                    highest = std::max<int>(highest, output.constScanLine(y)[x]);
+                }
+            EXPECT_GE(lowest, 96) << folder;
+            EXPECT_LE(highest, 160) << folder;
+        }
     }
 }
 
