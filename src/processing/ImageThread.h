@@ -112,8 +112,8 @@ public:
     // Where a run in screen saver mode writes, with a trailing "/".
     void SetScreenSaverFolder(const QString& folder) { FScreenSaverFolder = folder; }
     // JPEG sources decode at a reduced scale that still leaves twice the pixels of the
-    // largest output (the largest output itself when the sizes are sampled); the output sizes
-    // are those of the full-size image all the same.
+    // largest output (the largest output itself in fast mode); the output sizes are those of
+    // the full-size image all the same.
     bool ReducedDecoding = true;
 
     // Loads the file and produces every size due. Throws when the image cannot be read or a
