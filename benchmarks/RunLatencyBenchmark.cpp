@@ -1,8 +1,13 @@
 // Runs the main window's Process over 24-megapixel progressive photos in high quality and
 // measures what a user feels of it: how late a posted event and a 5 ms timer are handled by the
-// window's event loop while the run goes, against the same window idle.
+// window's event loop while the run goes, against the same window idle. Then zoravel-batch
+// runs over the same files with the same settings file, for its time against the window's and
+// to check that it wrote the same bytes.
 //
-//   zv_run_latency_benchmark [--count N] [--photos FOLDER]
+//   zv_run_latency_benchmark [--count N] [--photos FOLDER] [--stored] [--fast]
+//
+// --stored takes the folder's photos (and those of its sub-folders) as they are, each once,
+// instead of making N photos of 24 megapixels; --fast runs in fast mode.
 
 #include "engine/MagickGeneral.h"
 #include "engine/MagickImage.h"
@@ -19,8 +24,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -100,16 +107,26 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     int count = 6;
     QString photoFolder = QStringLiteral("/usr/share/backgrounds/mate/nature");
-    for (int i = 1; i + 1 < argc; ++i) {
+    bool stored = false;
+    bool high = true;
+    for (int i = 1; i < argc; ++i) {
         const QByteArray option(argv[i]);
-        if (option == "--count")
+        if (option == "--count" && i + 1 < argc)
             count = std::max(1, QByteArray(argv[i + 1]).toInt());
-        else if (option == "--photos")
+        else if (option == "--photos" && i + 1 < argc)
             photoFolder = QString::fromLocal8Bit(argv[i + 1]);
+        else if (option == "--stored")
+            stored = true;
+        else if (option == "--fast")
+            high = false;
     }
     QTextStream out(stdout);
-    const QStringList photos =
-        QDir(photoFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QStringList photos;
+    QDirIterator found(photoFolder, {QStringLiteral("*.jpg")}, QDir::Files,
+                       stored ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (found.hasNext())
+        photos << QDir(photoFolder).relativeFilePath(found.next());
+    photos.sort();
     if (photos.isEmpty()) {
         out << "No photos in " << photoFolder << ": run scripts/setup.sh\n";
         return 1;
@@ -125,7 +142,12 @@ int main(int argc, char* argv[]) {
     // 24-megapixel photos stored in passes, each from another of the folder's photos.
     QTemporaryDir work;
     QStringList files;
-    for (int i = 0; i < count; ++i) {
+    if (stored) {
+        for (const QString& photo : photos)
+            files << QDir(photoFolder).filePath(photo);
+        count = static_cast<int>(files.size());
+    }
+    for (int i = 0; i < count && !stored; ++i) {
         const QImage photo(QDir(photoFolder).filePath(photos[i % photos.size()]));
         const QString name = work.filePath(QStringLiteral("photo%1.jpg").arg(i));
         QImageWriter writer(name, "jpeg");
@@ -142,7 +164,7 @@ int main(int argc, char* argv[]) {
     TSettings settings;
     settings.OUTPUT_FOLDER = work.filePath(QStringLiteral("out/"));
     QDir().mkpath(settings.OUTPUT_FOLDER);
-    settings.RQ_HIGH = true;
+    settings.RQ_HIGH = high;
     settings.OPEN_AFTER_PROC = false;
     SaveSettings(settings, ini);
     TQuietPrompts prompts;
@@ -169,10 +191,51 @@ int main(int argc, char* argv[]) {
     form.Action(TActionId::ProcessImages)->trigger();
     while (form.Runs().Running())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const qint64 windowTime = timer.elapsed();
     out << "running: " << running.Summary() << "\n";
-    out << QStringLiteral("%1 photos of 6000x4000, progressive, high quality: %2 ms, %3 left\n")
+    const QString what = stored ? QStringLiteral("photos of %1").arg(photoFolder)
+                                : QStringLiteral("photos of 6000x4000, progressive");
+    const QString mode = high ? QStringLiteral("high quality") : QStringLiteral("fast");
+    out << QStringLiteral("window: %1 %2, %3: %4 ms, %5 left\n")
                .arg(count)
-               .arg(timer.elapsed())
+               .arg(what, mode)
+               .arg(windowTime)
                .arg(form.EntryCount());
+    out.flush();
+
+    // The same files and settings without a window.
+    const QString batchOutput = work.filePath(QStringLiteral("batch/"));
+    QDir().mkpath(batchOutput);
+    QProcess batch;
+    batch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    timer.restart();
+    batch.start(QStringLiteral(ZV_BATCH_PROGRAM),
+                QStringList{QStringLiteral("--settings"), ini, QStringLiteral("--output"),
+                            batchOutput, QStringLiteral("--quiet")}
+                    << files);
+    if (!batch.waitForFinished(-1) || batch.exitCode() != 0) {
+        out << "zoravel-batch failed: exit " << batch.exitCode() << "\n";
+        return 1;
+    }
+    const qint64 batchTime = timer.elapsed();
+    // Every output of the window's run, byte for byte in the batch's folder.
+    int same = 0;
+    int outputs = 0;
+    QDirIterator written(settings.OUTPUT_FOLDER, QDir::Files, QDirIterator::Subdirectories);
+    while (written.hasNext()) {
+        const QString path = written.next();
+        QFile mine(path);
+        QFile theirs(batchOutput + QDir(settings.OUTPUT_FOLDER).relativeFilePath(path));
+        ++outputs;
+        if (mine.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly) &&
+            mine.readAll() == theirs.readAll())
+            ++same;
+    }
+    out << QStringLiteral("zoravel-batch: %1 ms (%2 of the window's time, the process's start "
+                          "included); %3 of %4 outputs the same bytes\n")
+               .arg(batchTime)
+               .arg(static_cast<double>(batchTime) / std::max<qint64>(windowTime, 1), 0, 'f', 2)
+               .arg(same)
+               .arg(outputs);
     return 0;
 }

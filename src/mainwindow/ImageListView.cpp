@@ -286,6 +286,10 @@ void TImageListView::KeepThumbnailsNearView() {
     }
 }
 
+void TImageListView::HoldThumbnails(bool held) {
+    FThumbnails->SetHeld(held);
+}
+
 int TImageListView::PendingThumbnails() const {
     return FThumbnails->Pending();
 }

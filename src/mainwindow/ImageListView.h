@@ -62,6 +62,8 @@ public:
                            int fallbackIndex);
     // Thumbnails asked for and not yet in their cells.
     int PendingThumbnails() const;
+    // While held, no thumbnail is begun; those asked for are made once it is let go.
+    void HoldThumbnails(bool held);
     // Rows kept beyond each end of the visible ones: their thumbnails stay held; those of
     // rows further away are let go and made again when they come near the view.
     static constexpr int KeptThumbnailMargin = 200;

@@ -19,7 +19,11 @@ TThumbnailLoader::TThumbnailLoader(const QSize& cell, std::function<QImage(const
 }
 
 TThumbnailLoader::~TThumbnailLoader() {
-    ++*FGeneration;
+    {
+        const std::lock_guard<std::mutex> guard(FGate->Lock);
+        ++*FGeneration;
+    }
+    FGate->Changed.notify_all();
     FPool.clear();
     // Nothing queued to this object may outlive it: every worker is done before it goes.
     FPool.waitForDone();
@@ -28,7 +32,12 @@ TThumbnailLoader::~TThumbnailLoader() {
 void TThumbnailLoader::Request(const QString& path, int tag) {
     const int generation = FGeneration->load();
     ++FPending;
-    FPool.start([this, path, tag, generation, current = FGeneration, render = FRender] {
+    FPool.start([this, path, tag, generation, current = FGeneration, gate = FGate,
+                 render = FRender] {
+        {
+            std::unique_lock<std::mutex> lock(gate->Lock);
+            gate->Changed.wait(lock, [&] { return !gate->Held || current->load() != generation; });
+        }
         if (current->load() != generation)
             return;
         // The window keeps its core for painting and input while both workers read.
@@ -47,8 +56,20 @@ void TThumbnailLoader::Request(const QString& path, int tag) {
     });
 }
 
+void TThumbnailLoader::SetHeld(bool held) {
+    {
+        const std::lock_guard<std::mutex> guard(FGate->Lock);
+        FGate->Held = held;
+    }
+    FGate->Changed.notify_all();
+}
+
 void TThumbnailLoader::Cancel() {
-    ++*FGeneration;
+    {
+        const std::lock_guard<std::mutex> guard(FGate->Lock);
+        ++*FGeneration;
+    }
+    FGate->Changed.notify_all();
     FPool.clear();
     const bool wasPending = FPending > 0;
     FPending = 0;

@@ -7,8 +7,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // Makes thumbnails on worker threads, one per core, in the order they were asked for, and
 // hands each to the window thread, so adding many photos never holds up the window.
@@ -28,6 +30,8 @@ public:
     void Cancel();
     // Requests not yet reported.
     int Pending() const { return FPending; }
+    // While held, no thumbnail is begun (those being made finish); requests wait, in order.
+    void SetHeld(bool held);
 
 signals:
     // A null image when the file gave no picture.
@@ -41,6 +45,13 @@ private:
     std::function<QImage(const QString&)> FRender;
     // Bumped by Cancel; a request of an older generation is neither made nor reported.
     std::shared_ptr<std::atomic<int>> FGeneration = std::make_shared<std::atomic<int>>(0);
+    // Workers wait here while the loader is held, or until their generation is over.
+    struct TGate {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Held = false;
+    };
+    std::shared_ptr<TGate> FGate = std::make_shared<TGate>();
     int FPending = 0;
     QThreadPool FPool;
 };

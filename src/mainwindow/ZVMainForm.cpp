@@ -263,6 +263,11 @@ void TZVMainForm::WireList() {
             showDetails(FListView->SelectedRow(), false);
     });
     connect(FRuns, &TRunController::RunStarting, this, [showDetails] { showDetails(-1, true); });
+    // Thumbnails of pictures the run is about to take out of the list would only slow it down.
+    connect(FRuns, &TRunController::RunStarting, FListView,
+            [this] { FListView->HoldThumbnails(true); });
+    connect(FRuns, &TRunController::RunOver, FListView,
+            [this] { FListView->HoldThumbnails(false); });
     // Files dropped, pasted or sent while busy come in once the window is idle again.
     const auto addWaiting = [this] {
         if (FAdder->HasWaitingFiles())

@@ -4,10 +4,12 @@
 #include "mainwindow/ListEntry.h"
 #include "mainwindow/ListPictures.h"
 #include "mainwindow/Thumbnail.h"
+#include "mainwindow/ThumbnailLoader.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
 
@@ -15,8 +17,10 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <ostream>
 
 using namespace ZVTest;
@@ -383,3 +387,36 @@ TEST_F(ThumbnailOrientationTest, PhotosStandAsTheirOrientationSays) {
 }
 
 } // namespace
+
+TEST(ThumbnailLoader, AHeldLoaderMakesNothingUntilLetGoAndClosesWithRequestsWaiting) {
+    std::atomic<bool> letGo{false};
+    std::atomic<int> madeWhileHeld{0};
+    std::atomic<int> made{0};
+    auto loader = std::make_unique<TThumbnailLoader>(QSize(16, 16), [&](const QString&) {
+        if (!letGo)
+            ++madeWhileHeld;
+        ++made;
+        QImage thumbnail(4, 4, QImage::Format_RGB32);
+        thumbnail.fill(Qt::red);
+        return thumbnail;
+    });
+    QSignalSpy ready(loader.get(), &TThumbnailLoader::Ready);
+    loader->SetHeld(true);
+    for (int tag = 0; tag < 4; ++tag)
+        loader->Request(QStringLiteral("photo%1.jpg").arg(tag), tag);
+    // The workers have picked the requests up by the time the queue is drained.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loader->Pending(), 4);
+    letGo = true;
+    loader->SetHeld(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 4; }, 20000));
+    EXPECT_EQ(madeWhileHeld.load(), 0);
+
+    // Held again with requests waiting: closing the list neither waits for a let-go nor
+    // makes them.
+    loader->SetHeld(true);
+    for (int tag = 0; tag < 3; ++tag)
+        loader->Request(QStringLiteral("later%1.jpg").arg(tag), tag);
+    loader.reset();
+    EXPECT_EQ(made.load(), 4);
+}
