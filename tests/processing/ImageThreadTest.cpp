@@ -1230,6 +1230,22 @@ TEST_F(ImageRunTest, PhotosOfOneNameInSubFoldersKeepTheirPlacesOnlyWhenFoldersAr
     }
 }
 
+TEST_F(ImageRunTest, PhotosOfOneWayBelowTwoAddedFoldersTakeNumberedNamesInTheirSubFolder) {
+    const QString first = FBox.WriteImage(QStringLiteral("a/Day1/IMG_0001.png"), 160, 120);
+    const QString second = FBox.WriteImage(QStringLiteral("b/Day1/IMG_0001.png"), 120, 160);
+    FEntries = {first, second};
+    FSubFolders = {OutputSubFolder(FBox.File(QStringLiteral("a/")), first),
+                   OutputSubFolder(FBox.File(QStringLiteral("b/")), second)};
+    FSettings.KEEP_FOLDERS = true;
+    const TRunResult result = RunOnce(RunFit);
+    EXPECT_TRUE(result.Failures.isEmpty());
+    const QString day1 = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/Day1/");
+    const QSize wide = QImageReader(day1 + QStringLiteral("Large_IMG_0001.jpg")).size();
+    const QSize tall = QImageReader(day1 + QStringLiteral("Large_IMG_0001 (2).jpg")).size();
+    EXPECT_GT(wide.width(), wide.height());
+    EXPECT_LT(tall.width(), tall.height());
+}
+
 TEST_F(ImageRunTest, AKeptSubFolderWhereALinkStandsRefusesTheImageWhole) {
     const QString elsewhere = FBox.File(QStringLiteral("elsewhere/"));
     FBox.Fill({QStringLiteral("elsewhere/")});
