@@ -133,14 +133,19 @@ std::optional<TSettings> BatchSettings(const TBatchOptions& options, const QStri
     return settings;
 }
 
-QStringList BatchFiles(const QStringList& paths) {
+QStringList BatchFiles(const QStringList& paths, QStringList* folders) {
     QStringList files;
     for (const QString& path : paths) {
         const QString absolute = Absolute(path);
-        if (QFileInfo(absolute).isDir())
+        const qsizetype before = files.size();
+        const bool folder = QFileInfo(absolute).isDir();
+        if (folder)
             CollectFolderFiles(absolute, files);
         else
             files << absolute;
+        if (folders)
+            for (qsizetype i = before; i < files.size(); ++i)
+                folders->append(folder ? WithTrailingSlash(absolute) : QString());
     }
     return files;
 }
@@ -178,10 +183,16 @@ int RunBatch(const QStringList& arguments, const QString& programFolder, QTextSt
             return fail(QStringLiteral("Invalid watermark image."));
     }
 
-    const QStringList files = BatchFiles(options->Paths);
+    QStringList folders;
+    const QStringList files = BatchFiles(options->Paths, &folders);
     if (!files.isEmpty())
         MakeSizeFolders(*settings);
+    // A folder's images keep their way below it, as the window's entries added through it do.
+    QStringList subFolders;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        subFolders << OutputSubFolder(folders.at(i), files.at(i));
     TRunJob job(flags, *settings, files, std::move(watermark));
+    job.SetSubFolders(subFolders);
     TProgressLine progress(err, terminal && !options->Quiet, job.Total());
     progress.Draw(0);
     QObject::connect(&job, &TRunJob::ImageDone, &job,

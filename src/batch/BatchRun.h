@@ -31,8 +31,10 @@ std::optional<TSettings> BatchSettings(const TBatchOptions& options, const QStri
                                        QString& error);
 
 // The files of the paths, each absolute: folders walked as "Add folder" walks them, and
-// anything else kept, so that the run reports what is missing or not a file.
-QStringList BatchFiles(const QStringList& paths);
+// anything else kept, so that the run reports what is missing or not a file. With `folders`,
+// it gets for each file the folder (absolute, with its "/") whose walk found it, or an empty
+// text for a path given itself.
+QStringList BatchFiles(const QStringList& paths, QStringList* folders = nullptr);
 
 // The whole program after its image library is bound: parses, checks, runs and reports.
 // `err` gets the failures (path and reason, one a line) and errors; the progress line only

@@ -4,6 +4,7 @@
 #include "mainwindow/BusyFlag.h"
 #include "mainwindow/FolderFiles.h"
 #include "mainwindow/ListEntry.h"
+#include "platform/FileAccess.h"
 #include "platform/FileListWire.h"
 #include "mainwindow/ImageListView.h"
 #include "mainwindow/StatusPanels.h"
@@ -52,18 +53,26 @@ QString RefusedFilesText(const QStringList& refused) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused) {
+QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused,
+                              QStringList* folders) {
     QStringList taken;
+    QStringList takenFolders;
     taken.reserve(paths.size());
-    for (const QString& path : paths) {
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
         // Documents stay documents; only a file named as a picture must hold one.
         const QString reason =
             NamedAsPicture(path) ? TMagickImage::UnreadableReason(path) : QString();
-        if (reason.isEmpty())
+        if (reason.isEmpty()) {
             taken.append(path);
-        else
+            if (folders)
+                takenFolders.append(folders->value(i));
+        } else {
             refused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path), reason));
+        }
     }
+    if (folders)
+        *folders = std::move(takenFolders);
     return taken;
 }
 
@@ -76,16 +85,23 @@ TImageAdder::TImageAdder(const TSettings& settings, TPrompts& prompts, TImageLis
     , FStatus(status)
     , FBusy(busy) {}
 
-void TImageAdder::AddFiles(const QStringList& givenPaths) {
+void TImageAdder::AddFiles(const QStringList& paths) {
+    AddFoundFiles(paths, {});
+}
+
+void TImageAdder::AddFoundFiles(const QStringList& givenPaths, const QStringList& givenFolders) {
+    QStringList folders = givenFolders;
+    folders.resize(givenPaths.size());
     // Waiting files are looked at when they are added: a file can still change during a run,
     // and no box interrupts the run.
     if (!FBusy.StopProcessing()) {
         FWaiting += givenPaths;
+        FWaitingFolders += folders;
         return;
     }
     // Files no listed format can read would only fail at the end of a run.
     QStringList refused;
-    const QStringList paths = TakeReadableFiles(givenPaths, refused);
+    const QStringList paths = TakeReadableFiles(givenPaths, refused, &folders);
     if (!refused.isEmpty())
         MessageDlg(FPrompts, RefusedFilesText(refused), TPromptIcon::Warning, pbOk);
     const bool thumbnails = FList.ThumbnailDecision(static_cast<int>(paths.size()));
@@ -96,7 +112,7 @@ void TImageAdder::AddFiles(const QStringList& givenPaths) {
     QElapsedTimer sincePaint;
     sincePaint.start();
     for (int i = 0; i < count && !FBusy.StopAsked(); ++i) {
-        FList.AppendEntry(paths.at(i), FSettings.LIST_ICONS, thumbnails);
+        FList.AppendEntry(paths.at(i), FSettings.LIST_ICONS, thumbnails, folders.at(i));
         if (i % 5 == 0 || i == count - 1) {
             progress->setValue(i);
             // The only point at which the user can stop the loop.
@@ -121,16 +137,21 @@ void TImageAdder::AddWaitingFiles() {
     if (FWaiting.isEmpty() || !FBusy.StopProcessing())
         return;
     const QStringList paths = std::exchange(FWaiting, {});
-    AddFiles(paths);
+    const QStringList folders = std::exchange(FWaitingFolders, {});
+    AddFoundFiles(paths, folders);
 }
 
 void TImageAdder::AddDroppedFiles(const QStringList& paths) {
     TWaitCursor wait;
-    AddFiles(ExpandDroppedPaths(paths));
+    QStringList folders;
+    const QStringList files = ExpandDroppedPaths(paths, &folders);
+    AddFoundFiles(files, folders);
 }
 
 void TImageAdder::AddFileList(const QByteArray& text) {
-    AddFiles(ExpandDroppedPaths(ParseFileListText(text)));
+    QStringList folders;
+    const QStringList files = ExpandDroppedPaths(ParseFileListText(text), &folders);
+    AddFoundFiles(files, folders);
 }
 
 bool TImageAdder::CanTake(const QMimeData* data) {
@@ -156,7 +177,7 @@ void TImageAdder::AddFolderActExecute() {
     TWaitCursor wait;
     QStringList paths;
     CollectFolderFiles(*folder, paths);
-    AddFiles(paths);
+    AddFoundFiles(paths, QStringList(paths.size(), WithTrailingSlash(*folder)));
 }
 
 void TImageAdder::EditPasteExecute() {

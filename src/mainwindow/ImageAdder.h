@@ -14,8 +14,10 @@ class TStatusPanels;
 // The text of the one message naming the files an add refused, each with its reason.
 QString RefusedFilesText(const QStringList& refused);
 // The paths to add; files named as pictures whose content no listed format reads go to
-// `refused` as "path (reason)". Other names (documents) are all taken.
-QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused);
+// `refused` as "path (reason)". Other names (documents) are all taken. `folders`, when given,
+// holds one text for each path and keeps those of the paths taken.
+QStringList TakeReadableFiles(const QStringList& paths, QStringList& refused,
+                              QStringList* folders = nullptr);
 
 // Every way into the image list: the Add actions, Paste, drops, the command line and the
 // file-list message all end in AddFiles.
@@ -30,6 +32,9 @@ public:
     // AddWaitingFiles once it is idle. Files named as pictures whose content no listed format
     // reads are left out, named in one message.
     void AddFiles(const QStringList& paths);
+    // The same for the files of folder walks: `folders[i]` is the folder (with its "/") whose
+    // walk found paths[i], empty for a file given itself. The entries remember it.
+    void AddFoundFiles(const QStringList& paths, const QStringList& folders);
     // Adds what came while the window was busy; nothing while it still is.
     void AddWaitingFiles();
     bool HasWaitingFiles() const { return !FWaiting.isEmpty(); }
@@ -51,4 +56,6 @@ private:
     TStatusPanels& FStatus;
     TBusyFlag& FBusy;
     QStringList FWaiting;
+    // The folder each waiting path was found through.
+    QStringList FWaitingFolders;
 };

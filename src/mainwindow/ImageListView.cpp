@@ -320,8 +320,10 @@ bool TImageListView::ThumbnailDecision(int pathCount) {
     return FThumbnailStyle && ThumbnailsWanted(FPrompts, pathCount);
 }
 
-int TImageListView::AppendEntry(const QString& path, int style, bool makeThumbnail) {
+int TImageListView::AppendEntry(const QString& path, int style, bool makeThumbnail,
+                                const QString& addedFolder) {
     TListEntry entry = MakeListEntry(path);
+    entry.AddedFolder = addedFolder;
     entry.ImageIndex = GetEntryImageIndex(entry, style, makeThumbnail, ExtensionPicture(entry));
     FItems.Append(entry);
     return FItems.Count() - 1;

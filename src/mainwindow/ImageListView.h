@@ -71,8 +71,9 @@ public:
     // more than 100 paths only when the user declines the simple icons.
     bool ThumbnailDecision(int pathCount);
     // Appends the entry of one path, its picture chosen for the LIST_ICONS value; returns
-    // its row.
-    int AppendEntry(const QString& path, int style, bool makeThumbnail);
+    // its row. `addedFolder` is the folder whose walk found it, if any (TListEntry).
+    int AppendEntry(const QString& path, int style, bool makeThumbnail,
+                    const QString& addedFolder = {});
 
     // Selected rows in ascending order.
     QList<int> SelectedRows() const;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// One entry of the image list: the cells the list shows, and nothing else. The full path is
-// always rebuilt from them.
+// One entry of the image list: the cells the list shows, and the folder it was added through.
+// The full path is always rebuilt from the cells.
 struct TListEntry {
     QString Name;     // file name without its extension
     QString Type;     // extension without the dot, as the path spells it
@@ -11,6 +11,10 @@ struct TListEntry {
     QString Folder;   // up to and including the last "/"
     QString ByteSize; // length in bytes, never shown
     int ImageIndex = 0;
+    // The folder whose walk added the file (Add folder, a dropped, pasted or sent folder), with
+    // its "/"; empty for a file added itself. Never shown: a run with KEEP_FOLDERS keeps the
+    // file's way below it.
+    QString AddedFolder;
 
     bool operator==(const TListEntry&) const = default;
 };

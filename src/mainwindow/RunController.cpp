@@ -71,13 +71,18 @@ void TRunController::ProcessFiles(quint8 flags, const std::function<void()>& aft
             return;
     }
     QStringList paths;
+    QStringList subFolders;
     paths.reserve(items.Count());
-    for (const TListEntry& entry : items.Entries())
+    subFolders.reserve(items.Count());
+    for (const TListEntry& entry : items.Entries()) {
         paths << GetEntryPath(entry);
+        subFolders << OutputSubFolder(entry.AddedFolder, paths.last());
+    }
     // The job copies the settings: what the options panel changes during the run reaches the
     // next run, and the run's own choices (the screen saver's folder) never reach the record.
     auto job = std::make_unique<TRunJob>(flags, FWindow.Settings, paths, std::move(watermark));
     job->SetScreenSaverFolder(::ScreenSaverFolder(FWindow.ProgramFolder));
+    job->SetSubFolders(subFolders);
     connect(job.get(), &TRunJob::ImageDone, this, &TRunController::ImageDone, Qt::QueuedConnection);
     connect(job.get(), &TRunJob::Finished, this, &TRunController::RunFinished,
             Qt::QueuedConnection);

@@ -103,14 +103,18 @@ void CollectFolderFiles(const QString& folder, QStringList& paths) {
     Walk(WithTrailingSlash(folder), paths, entered);
 }
 
-QStringList ExpandDroppedPaths(const QStringList& paths) {
+QStringList ExpandDroppedPaths(const QStringList& paths, QStringList* folders) {
     QStringList result;
     for (const QString& path : paths) {
         const QFileInfo info(path);
+        const qsizetype before = result.size();
         if (info.isDir())
             CollectFolderFiles(path, result);
         else if (info.isFile())
             result.append(path);
+        if (folders)
+            for (qsizetype i = before; i < result.size(); ++i)
+                folders->append(info.isDir() ? WithTrailingSlash(path) : QString());
     }
     return result;
 }

@@ -330,7 +330,8 @@ TImageThread::TPrepared TImageThread::PrepareImage(TMagickImage& source, const Q
     return prepared;
 }
 
-void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepared) {
+void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepared,
+                              const QString& subFolder) {
     if (prepared.LoadError)
         std::rethrow_exception(prepared.LoadError);
     if (prepared.Error)
@@ -339,13 +340,14 @@ void TImageThread::WriteImage(const QString& sourcePath, const TPrepared& prepar
     QList<int> sizes;
     for (const TPrepared::TOutput& output : prepared.Outputs)
         sizes << output.SizeIndex;
-    CheckOutputs(FSettings, sourcePath, sizes, FFlags & RunScreenSaver, &FOutputNames);
+    CheckOutputs(FSettings, sourcePath, sizes, FFlags & RunScreenSaver, &FOutputNames, subFolder);
     int unwritten = 0;
     bool overBudget = false;
     for (const TPrepared::TOutput& output : prepared.Outputs) {
         bool written = false;
-        const QString path = SaveOutputFile(output.Bytes, FSettings, sourcePath, output.SizeIndex,
-                                            FFlags & RunScreenSaver, &FOutputNames, &written);
+        const QString path =
+            SaveOutputFile(output.Bytes, FSettings, sourcePath, output.SizeIndex,
+                           FFlags & RunScreenSaver, &FOutputNames, &written, subFolder);
         if (!written || path.isEmpty()) {
             ++unwritten;
             continue;
@@ -488,7 +490,8 @@ struct TImageThread::TPrepareAhead {
     std::future<TPrepared> Result;
 };
 
-TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
+TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer,
+                             const QStringList& subFolders) {
     TRunResult result;
     FAttachments.clear();
     // Without the image library no run can start.
@@ -607,7 +610,7 @@ TRunResult TImageThread::Run(const QStringList& paths, TRunObserver& observer) {
         const int writtenBefore = FWrittenSizes;
         std::optional<TFailure> failure;
         try {
-            WriteImage(path, prepared);
+            WriteImage(path, prepared, subFolders.value(index));
         } catch (const EWriteFailure&) {
             failure = TFailure{path, WriteFailureReason(FSettings.OUTPUT_FOLDER)};
         } catch (const ELoadFailure& error) {

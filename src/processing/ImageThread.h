@@ -123,7 +123,10 @@ public:
     // Processes `paths` in their order until the last or until Stop is given, preparing the
     // next images on threads of their own and writing them on the calling thread. Throws
     // EInvalidGraphic before the first image when the image library is not loaded.
-    TRunResult Run(const QStringList& paths, TRunObserver& observer);
+    // `subFolders[i]` is where below the size folders paths[i]'s outputs go with KEEP_FOLDERS
+    // (OutputSubFolder); a missing or empty one is none.
+    TRunResult Run(const QStringList& paths, TRunObserver& observer,
+                   const QStringList& subFolders = {});
     // The outputs of the e-mail size written so far.
     const QStringList& Attachments() const { return FAttachments; }
 
@@ -187,7 +190,8 @@ private:
                            bool& sourceFitted, int sizeIndex, const TMagickImage* watermark,
                            bool* overBudget = nullptr) const;
     // Writes a prepared image's files. Throws its errors, and when a size left no file.
-    void WriteImage(const QString& sourcePath, const TPrepared& prepared);
+    void WriteImage(const QString& sourcePath, const TPrepared& prepared,
+                    const QString& subFolder = {});
 
     quint8 FFlags;
     TSettings FSettings;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +78,34 @@ QString NumberedName(const QString& path, int number) {
     return path.left(dot) + QStringLiteral(" (%1)").arg(number) + path.mid(dot);
 }
 
+// The names of a sub-folder's levels; none when one of them is not a plain name, so that an
+// output never leaves its size folder.
+QStringList SubFolderLevels(const QString& subFolder) {
+    if (subFolder.isEmpty())
+        return {};
+    QString way = subFolder;
+    if (way.endsWith(QLatin1Char('/')))
+        way.chop(1);
+    const QStringList levels = way.split(QLatin1Char('/'));
+    for (const QString& level : levels)
+        if (level.isEmpty() || level == QLatin1String(".") || level == QLatin1String(".."))
+            return {};
+    return levels;
+}
+
 } // namespace
+
+QString OutputSubFolder(const QString& addedFolder, const QString& sourcePath) {
+    if (addedFolder.isEmpty() || !addedFolder.endsWith(QLatin1Char('/')) ||
+        !sourcePath.startsWith(addedFolder))
+        return {};
+    const QString below = sourcePath.mid(addedFolder.size());
+    const qsizetype slash = below.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    const QString subFolder = below.left(slash + 1);
+    return SubFolderLevels(subFolder).isEmpty() ? QString() : subFolder;
+}
 
 QString TRunOutputNames::FreeName(const QString& path) const {
     QString name = path;
@@ -141,19 +169,29 @@ struct TOutputFolder {
     bool Ours = false;
 };
 
-QList<TOutputFolder> OutputFolders(const TSettings& settings, int sizeIndex, bool screenSaverMode) {
-    // The output folder is a text prefix, used as typed.
+QList<TOutputFolder> OutputFolders(const TSettings& settings, int sizeIndex, bool screenSaverMode,
+                                   const QString& subFolder) {
+    // The output folder is a text prefix, used as typed. The screen saver's pictures lie in
+    // one folder.
     if (screenSaverMode)
         return {{settings.OUTPUT_FOLDER, false}};
     const QString resized =
         settings.OUTPUT_FOLDER + QLatin1String(ResizedImagesFolder) + QLatin1Char('/');
-    return {{resized, true}, {resized + SizeFolderName(sizeIndex) + QLatin1Char('/'), true}};
+    QList<TOutputFolder> folders = {{resized, true},
+                                    {resized + SizeFolderName(sizeIndex) + QLatin1Char('/'), true}};
+    // The source's sub-folders are ours as much as the size folder: each level is made and
+    // checked the same way.
+    if (settings.KEEP_FOLDERS)
+        for (const QString& level : SubFolderLevels(subFolder))
+            folders.append({folders.last().Path + level + QLatin1Char('/'), true});
+    return folders;
 }
 
 // The path an output of the size goes to, its folders made; empty when one could not be.
 QString OutputPath(const TSettings& settings, const QString& sourcePath, int sizeIndex,
-                   bool screenSaverMode) {
-    const QList<TOutputFolder> folders = OutputFolders(settings, sizeIndex, screenSaverMode);
+                   bool screenSaverMode, const QString& subFolder) {
+    const QList<TOutputFolder> folders =
+        OutputFolders(settings, sizeIndex, screenSaverMode, subFolder);
     for (const TOutputFolder& folder : folders)
         if (!ForceFolder(folder.Path, folder.Ours))
             return {};
@@ -163,10 +201,11 @@ QString OutputPath(const TSettings& settings, const QString& sourcePath, int siz
 } // namespace
 
 void CheckOutputs(const TSettings& settings, const QString& sourcePath,
-                  const QList<int>& sizeIndexes, bool screenSaverMode,
-                  const TRunOutputNames* names) {
+                  const QList<int>& sizeIndexes, bool screenSaverMode, const TRunOutputNames* names,
+                  const QString& subFolder) {
     for (int sizeIndex : sizeIndexes) {
-        const QList<TOutputFolder> folders = OutputFolders(settings, sizeIndex, screenSaverMode);
+        const QList<TOutputFolder> folders =
+            OutputFolders(settings, sizeIndex, screenSaverMode, subFolder);
         for (const TOutputFolder& folder : folders)
             if (folder.Ours)
                 CheckOwnFolder(folder.Path);
@@ -177,10 +216,10 @@ void CheckOutputs(const TSettings& settings, const QString& sourcePath,
 
 QString SaveOutputFile(const QByteArray& bytes, const TSettings& settings,
                        const QString& sourcePath, int sizeIndex, bool screenSaverMode,
-                       TRunOutputNames* names, bool* written) {
+                       TRunOutputNames* names, bool* written, const QString& subFolder) {
     if (written)
         *written = false;
-    QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode);
+    QString result = OutputPath(settings, sourcePath, sizeIndex, screenSaverMode, subFolder);
     if (result.isEmpty())
         return {};
     if (names)

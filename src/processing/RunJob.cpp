@@ -55,7 +55,7 @@ TRunResult TRunJob::RunGuarded() {
     TRunResult result;
     TObserver observer(*this);
     try {
-        result = FJob.Run(FPaths, observer);
+        result = FJob.Run(FPaths, observer, FSubFolders);
     } catch (const EZVError& error) {
         result.Error = error.Message();
     } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 struct TSettings;
 class TMagickImage;
@@ -31,6 +32,9 @@ public:
 
     // Where a run in screen saver mode writes, with a trailing "/". Before Start.
     void SetScreenSaverFolder(const QString& folder);
+    // Where below the size folders each path's outputs go with KEEP_FOLDERS
+    // (OutputSubFolder), one for each path; none by default. Before Start.
+    void SetSubFolders(QStringList subFolders) { FSubFolders = std::move(subFolders); }
     // The settings the run works with (its own copy, as the run uses them).
     const TSettings& Settings() const { return FJob.Settings(); }
     quint8 Flags() const { return FJob.Flags(); }
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<TMagickImage> FWatermark;
     TImageThread FJob;
     QStringList FPaths;
+    QStringList FSubFolders;
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };

@@ -14,6 +14,8 @@
 #include <QImageReader>
 #include <QMap>
 #include <QProcess>
+#include <QUrl>
+#include <QMimeData>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,55 @@ TEST_F(BatchRunTest, WritesTheWindowsRunByteForByte) {
     const QString out = Folder(QStringLiteral("batch-out"));
     const TBatchRun run = RunBatch({QStringLiteral("--settings"), Ini(), QStringLiteral("--output"),
                                     out, FBox.File(QStringLiteral("photos"))});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    const QMap<QString, QByteArray> batch = FolderBytes(out);
+    EXPECT_EQ(batch.keys(), window.keys());
+    for (auto it = window.begin(); it != window.end(); ++it)
+        EXPECT_TRUE(batch.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+TEST_F(BatchRunTest, AFoldersSubFoldersAreKeptAsTheWindowKeepsThemForADroppedFolder) {
+    // Two photos of one name in two sub-folders, and one of that name given by itself.
+    const QStringList day1 = WritePhotos(1, QStringLiteral("trip/Day1"));
+    const QStringList evening = WritePhotos(2, QStringLiteral("trip/Day2/evening"));
+    const QStringList loose = WritePhotos(1, QStringLiteral("loose"));
+    const QString trip = FBox.File(QStringLiteral("trip"));
+    QImage mark(60, 30, QImage::Format_ARGB32);
+    mark.fill(QColor(255, 255, 255, 128));
+    const QString watermark = FBox.File(QStringLiteral("mark.png"));
+    ASSERT_TRUE(mark.save(watermark));
+    WriteStartSettings([&](TSettings& s) {
+        Decorated(s, watermark);
+        s.KEEP_FOLDERS = true;
+    });
+
+    auto form = MakeForm(loose);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(trip)});
+    ASSERT_TRUE(DropOnList(*form, data));
+    form->SetReportPresenter([](const TFailures& failures) {
+        ADD_FAILURE() << FailedPaths(failures).join(' ').toStdString();
+    });
+    form->Action(TActionId::ProcessImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
+    const QMap<QString, QByteArray> window = FolderBytes(Output());
+    QStringList expected;
+    for (const auto& [size, prefix] :
+         {std::pair{"Large", "Large_"}, {"Medium", "Medium_"}, {"Thumbnail", "Thumb_"}})
+        for (const char* name : {"Day1/%1photo01.jpg", "Day2/evening/%1photo01.jpg",
+                                 "Day2/evening/%1photo02.jpg", "%1photo01.jpg"})
+            expected << QStringLiteral("Resized Images/%1/").arg(QLatin1String(size)) +
+                            QString::fromLatin1(name).arg(QLatin1String(prefix));
+    expected.sort();
+    EXPECT_EQ(window.keys(), expected);
+
+    // The folder and the file as arguments, the folder without its "/" as a script gives it.
+    const QString out = Folder(QStringLiteral("batch-out"));
+    const TBatchRun run = RunBatch({QStringLiteral("--settings"), Ini(), QStringLiteral("--output"),
+                                    out, loose.first(), trip});
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
     const QMap<QString, QByteArray> batch = FolderBytes(out);

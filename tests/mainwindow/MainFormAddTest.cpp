@@ -498,6 +498,14 @@ TEST_F(MainFormAddTest, MessageTextsAddTheirFinishedPathsOnly) {
         if (c.Entries > 0) {
             EXPECT_EQ(paths.first(), a);
         }
+        // Each entry remembers the folder it came through: none for the file sent itself.
+        QStringList added;
+        for (const TListEntry& entry : form->ListView()->Items().Entries())
+            added << entry.AddedFolder;
+        QStringList expected(paths.size(), tree + QLatin1Char('/'));
+        if (!expected.isEmpty())
+            expected.first().clear();
+        EXPECT_EQ(added, expected);
         EXPECT_FALSE(paths.contains(b));
         EXPECT_EQ(wizards, c.Wizards);
         form->close();

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QLabel>
@@ -582,6 +584,109 @@ TEST_F(MainFormRunTest, AnEmailRunHandsTheEmailSizeToTheMailClient) {
     EXPECT_EQ(mails[0].first, QStringLiteral("Zoravel 2 Email"));
     EXPECT_EQ(mails[0].second, expected);
     EXPECT_FALSE(OpenerAsked(*form)) << "an e-mail run opens no folder";
+}
+
+TEST_F(MainFormRunTest, PhotosAddedThroughAFolderKeepTheirSubFoldersHoweverTheFolderCameIn) {
+    // Two photos of one name in two sub-folders of "trip", one of that name added by itself;
+    // each of its own shape, so that every output tells which photo it came from.
+    const struct {
+        const char* Relative;
+        QSize Size;
+    } photos[] = {{"trip/Day1/IMG_0001.jpg", {640, 480}},
+                  {"trip/Day2/evening/IMG_0001.jpg", {480, 640}},
+                  {"loose/IMG_0001.jpg", {500, 500}}};
+    for (const auto& photo : photos) {
+        const QString path = FBox.File(QLatin1String(photo.Relative));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(MakePhoto(photo.Size.width(), photo.Size.height()).save(path));
+    }
+    const QString trip = FBox.File(QStringLiteral("trip"));
+    const QString loose = FBox.File(QStringLiteral("loose/IMG_0001.jpg"));
+    const QStringList kept = {QStringLiteral("Day1/"), QStringLiteral("Day2/evening/"), QString()};
+    const auto outputs = [&](int sizeIndex) {
+        QStringList paths;
+        for (const QString& below : kept)
+            paths << Output() + QStringLiteral("Resized Images/") + SizeFolderName(sizeIndex) +
+                         QLatin1Char('/') + below + SizePrefix(sizeIndex) +
+                         QStringLiteral("IMG_0001.jpg");
+        return paths;
+    };
+    WriteStartSettings([](TSettings& s) {
+        s.KEEP_FOLDERS = true;
+        s.OPEN_AFTER_PROC = false;
+        s.EMAIL_DIMENSION = SizeLarge;
+    });
+
+    const struct {
+        const char* Way;
+        std::function<void(TZVMainForm&)> Add;
+    } ways[] = {
+        {"dropped",
+         [&](TZVMainForm& form) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(trip)});
+             EXPECT_TRUE(DropOnList(form, data));
+         }},
+        {"added with Add folder",
+         [&](TZVMainForm& form) {
+             FPrompts.AnswerFolder(trip);
+             form.Action(TActionId::AddFolderAct)->trigger();
+         }},
+        {"pasted",
+         [&](TZVMainForm& form) {
+             auto* data = new QMimeData;
+             data->setUrls({QUrl::fromLocalFile(trip + QLatin1Char('/'))});
+             QGuiApplication::clipboard()->setMimeData(data);
+             QAction* paste = form.Action(TActionId::EditPaste);
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     form.UpdateActions();
+                     return paste->isEnabled();
+                 },
+                 5000));
+             paste->trigger();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Way);
+        QDir(Output()).removeRecursively();
+        QDir().mkpath(Output());
+        auto form = MakeForm({loose});
+        form->SetReportPresenter(NoReportExpected);
+        way.Add(*form);
+        ASSERT_EQ(form->EntryCount(), 3);
+        form->Action(TActionId::ProcessImages)->trigger();
+        ASSERT_TRUE(WaitForRunEnd(*form));
+        QStringList expected;
+        for (int sizeIndex : {SizeLarge, SizeMedium, SizeThumbnail})
+            expected += outputs(sizeIndex);
+        expected.sort();
+        EXPECT_EQ(OutputFiles(), expected);
+        const QStringList large = outputs(SizeLarge);
+        // Day1 is wide, Day2/evening tall, the photo added by itself square.
+        const QSize wide = QImageReader(large[0]).size();
+        const QSize tall = QImageReader(large[1]).size();
+        const QSize square = QImageReader(large[2]).size();
+        EXPECT_GT(wide.width(), wide.height());
+        EXPECT_LT(tall.width(), tall.height());
+        EXPECT_EQ(square.width(), square.height());
+    }
+
+    // An e-mail run mails the outputs where they were written, here with the photo added by
+    // itself dropped beside the folder.
+    QDir(Output()).removeRecursively();
+    QDir().mkpath(Output());
+    auto form = MakeForm();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(trip), QUrl::fromLocalFile(loose)});
+    ASSERT_TRUE(DropOnList(*form, data));
+    QList<QStringList> mails;
+    form->SetMailer([&](const QString&, const QStringList& files) { mails.append(files); });
+    form->SetReportPresenter(NoReportExpected);
+    form->Action(TActionId::EmailImages)->trigger();
+    ASSERT_TRUE(WaitForRunEnd(*form));
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0], outputs(SizeLarge));
 }
 
 TEST_F(MainFormRunTest, AnOutputFolderTheFileCutIsNeverUsed) {

@@ -98,6 +98,23 @@ TEST(FolderFiles, ExpandsDropsAndReadsFileListMessages) {
     EXPECT_EQ(added.first(), a);
     EXPECT_TRUE(added.contains(pictures + QStringLiteral("/y/z.gif")));
 
+    // Each file with the folder it was found through; a link leading out of the walked folder
+    // is named as the walk met it, never as where it leads.
+    box.Fill({QStringLiteral("Trip/")});
+    ASSERT_TRUE(
+        QFile::link(box.File(QStringLiteral("Pictures/y")), box.File(QStringLiteral("Elsewhere"))));
+    ASSERT_TRUE(
+        QFile::link(box.File(QStringLiteral("Elsewhere")), box.File(QStringLiteral("Trip/out"))));
+    QStringList folders;
+    const QStringList found = ExpandDroppedPaths(
+        {a, box.File(QStringLiteral("Trip")), pictures + QLatin1Char('/')}, &folders);
+    const QString trip = box.File(QStringLiteral("Trip/"));
+    EXPECT_EQ(found, (QStringList{a, trip + QStringLiteral("out/z.gif"),
+                                  pictures + QStringLiteral("/x.png"),
+                                  pictures + QStringLiteral("/y/z.gif")}));
+    EXPECT_EQ(folders, (QStringList{QString(), trip, pictures + QLatin1Char('/'),
+                                    pictures + QLatin1Char('/')}));
+
     EXPECT_EQ(ParseFileListText(QByteArray("/a>/b>\0/c>", 10)), (QStringList{"/a", "/b"}));
     EXPECT_TRUE(ParseFileListText(QByteArray()).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -895,6 +896,7 @@ protected:
     TRunResult RunOnce(quint8 flags, std::unique_ptr<TMagickImage> watermark = nullptr) {
         TRunJob job(flags, FSettings, FEntries, std::move(watermark));
         job.SetScreenSaverFolder(FSaverFolder);
+        job.SetSubFolders(FSubFolders);
         QObject::connect(&job, &TRunJob::ImageDone,
                          [&](int index, int processed, int total, const TFailure& failure) {
                              FProgress.append({processed, total});
@@ -919,6 +921,8 @@ protected:
     QStringList FEntries;
     QStringList FPaths;
     QString FSaverFolder;
+    // One for each entry, as the window gives them.
+    QStringList FSubFolders;
     QList<QPair<int, int>> FProgress;
     QStringList FReported;
     int FStopAfter = -1;
@@ -1232,6 +1236,97 @@ TEST_F(ImageRunTest, TwoPhotosOfOneNameKeepBothOutputsAndTheNextRunReplacesThem)
     RunOnce(RunFit);
     const QSize replaced = QImageReader(folder + QStringLiteral("Large/Large_IMG_0001.jpg")).size();
     EXPECT_LT(replaced.width(), replaced.height());
+}
+
+TEST_F(ImageRunTest, PhotosOfOneNameInSubFoldersKeepTheirPlacesOnlyWhenFoldersAreKept) {
+    // Two photos added through the folder "trip", and one of the same name added by itself;
+    // each has its own shape, so that every output tells which photo it came from.
+    const QString trip = FBox.File(QStringLiteral("trip/"));
+    FEntries = {FBox.WriteImage(QStringLiteral("trip/Day1/IMG_0001.png"), 160, 120),
+                FBox.WriteImage(QStringLiteral("trip/Day2/evening/IMG_0001.png"), 120, 160),
+                FBox.WriteImage(QStringLiteral("loose/IMG_0001.png"), 150, 150)};
+    const QString added[] = {trip, trip, QString()};
+    FSubFolders.clear();
+    for (int i = 0; i < 3; ++i)
+        FSubFolders << OutputSubFolder(added[i], FEntries[i]);
+    const QList<QSize> shapes = {{4, 3}, {3, 4}, {1, 1}};
+    struct TCase {
+        bool Keep;
+        QStringList Large; // for each photo, below "Resized Images/Large/"
+    };
+    const TCase cases[] = {
+        {true,
+         {"Day1/Large_IMG_0001.jpg", "Day2/evening/Large_IMG_0001.jpg", "Large_IMG_0001.jpg"}},
+        {false, {"Large_IMG_0001.jpg", "Large_IMG_0001 (2).jpg", "Large_IMG_0001 (3).jpg"}},
+    };
+    const QString large = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/");
+    const QStringList entries = FEntries;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Keep ? "kept" : "not kept");
+        QDir(FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images")).removeRecursively();
+        FSettings.KEEP_FOLDERS = c.Keep;
+        FSettings.EMAIL_DIMENSION = SizeLarge;
+        FEntries = entries;
+        // In e-mail mode the outputs written are the attachments.
+        const TRunResult result = RunOnce(RunFit | RunEmail);
+        EXPECT_TRUE(result.Failures.isEmpty());
+        EXPECT_EQ(result.Written, 3);
+        QStringList expected;
+        for (const QString& name : c.Large)
+            expected << large + name;
+        EXPECT_EQ(result.Attachments, expected);
+        for (int i = 0; i < 3; ++i) {
+            const QSize size = QImageReader(expected[i]).size();
+            EXPECT_EQ(size.width() * shapes[i].height(), size.height() * shapes[i].width())
+                << expected[i].toStdString();
+        }
+        QStringList written;
+        QDirIterator it(large, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            written << it.next();
+        written.sort();
+        expected.sort();
+        EXPECT_EQ(written, expected) << "nothing else is written";
+    }
+}
+
+TEST_F(ImageRunTest, PhotosOfOneWayBelowTwoAddedFoldersTakeNumberedNamesInTheirSubFolder) {
+    const QString first = FBox.WriteImage(QStringLiteral("a/Day1/IMG_0001.png"), 160, 120);
+    const QString second = FBox.WriteImage(QStringLiteral("b/Day1/IMG_0001.png"), 120, 160);
+    FEntries = {first, second};
+    FSubFolders = {OutputSubFolder(FBox.File(QStringLiteral("a/")), first),
+                   OutputSubFolder(FBox.File(QStringLiteral("b/")), second)};
+    FSettings.KEEP_FOLDERS = true;
+    const TRunResult result = RunOnce(RunFit);
+    EXPECT_TRUE(result.Failures.isEmpty());
+    const QString day1 = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/Day1/");
+    const QSize wide = QImageReader(day1 + QStringLiteral("Large_IMG_0001.jpg")).size();
+    const QSize tall = QImageReader(day1 + QStringLiteral("Large_IMG_0001 (2).jpg")).size();
+    EXPECT_GT(wide.width(), wide.height());
+    EXPECT_LT(tall.width(), tall.height());
+}
+
+TEST_F(ImageRunTest, AKeptSubFolderWhereALinkStandsRefusesTheImageWhole) {
+    const QString elsewhere = FBox.File(QStringLiteral("elsewhere/"));
+    FBox.Fill({QStringLiteral("elsewhere/")});
+    const QString large = FSettings.OUTPUT_FOLDER + QStringLiteral("Resized Images/Large/");
+    QDir().mkpath(large);
+    ASSERT_TRUE(QFile::link(elsewhere, large + QStringLiteral("Day1")));
+    const QString trip = FBox.File(QStringLiteral("trip/"));
+    const QString planted = FBox.WriteImage(QStringLiteral("trip/Day1/a.png"), 160, 120);
+    const QString next = FBox.WriteImage(QStringLiteral("trip/Day2/b.png"), 160, 120);
+    FEntries = {planted, next};
+    FSubFolders = {OutputSubFolder(trip, planted), OutputSubFolder(trip, next)};
+    FSettings.KEEP_FOLDERS = true;
+    const TRunResult result = RunOnce(RunFit);
+    const TFailures refused{{planted, ForeignFolderReason()}};
+    EXPECT_EQ(result.Failures, refused);
+    EXPECT_EQ(result.Written, 1);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(FSettings.OUTPUT_FOLDER +
+                                   QStringLiteral("Resized Images/Thumbnail/Day1/Thumb_a.jpg")))
+        << "nothing of the image is written";
+    EXPECT_TRUE(QFileInfo::exists(large + QStringLiteral("Day2/Large_b.jpg")));
 }
 
 TEST_F(ImageRunTest, AnImageWhoseOutputWouldReplaceItIsRefusedWhole) {

@@ -359,6 +359,101 @@ TEST_F(OutputNamingTest, NothingIsWrittenThroughALinkOrIntoAnotherUsersFolder) {
     }
 }
 
+TEST(OutputSubFolder, IsTheWayBelowTheAddedFolderMadeOfPlainNamesOnly) {
+    struct TCase {
+        const char* Situation;
+        const char* Added;
+        const char* Source;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"one level", "/p/trip/", "/p/trip/Day1/IMG_0001.jpg", "Day1/"},
+        {"two levels", "/p/trip/", "/p/trip/Day2/evening/IMG_0001.jpg", "Day2/evening/"},
+        {"a relative folder", "trip/", "trip/Day1/IMG_0001.jpg", "Day1/"},
+        {"names that start with dots", "/p/trip/", "/p/trip/..old/.hidden/a.jpg", "..old/.hidden/"},
+        {"right in the folder", "/p/trip/", "/p/trip/IMG_0001.jpg", ""},
+        {"added by itself", "", "/p/trip/Day1/IMG_0001.jpg", ""},
+        {"not below the folder", "/p/trip/", "/p/other/Day1/IMG_0001.jpg", ""},
+        {"a folder without its slash", "/p/trip", "/p/trip/Day1/IMG_0001.jpg", ""},
+        {"a name that only starts alike", "/p/trip/", "/p/trip2/Day1/IMG_0001.jpg", ""},
+        {"a way up", "/p/trip/", "/p/trip/../../etc/IMG_0001.jpg", ""},
+        {"a way up further down", "/p/trip/", "/p/trip/Day1/../../x/IMG_0001.jpg", ""},
+        {"a dot", "/p/trip/", "/p/trip/Day1/./IMG_0001.jpg", ""},
+        {"an empty level", "/p/trip/", "/p/trip/Day1//IMG_0001.jpg", ""},
+        {"an absolute way", "/p/trip/", "/p/trip//etc/IMG_0001.jpg", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(OutputSubFolder(QString::fromUtf8(c.Added), QString::fromUtf8(c.Source)),
+                  QString::fromUtf8(c.Expected))
+            << c.Situation;
+}
+
+TEST_F(OutputNamingTest, KeptSubFoldersAreMadeAndCheckedAsTheSizeFoldersAre) {
+    TMagickImage image;
+    LoadSource(image, QStringLiteral("trip/Day1/photo.png"), 32, 24);
+    image.SetFormat(QStringLiteral("JPG"));
+    const QByteArray bytes = image.Encode();
+    const QString source = FBox.File(QStringLiteral("trip/Day1/photo.png"));
+    const QString out = FBox.File(QStringLiteral("Out/"));
+    const QString elsewhere = FBox.File(QStringLiteral("elsewhere/"));
+    FBox.Fill({QStringLiteral("Out/Resized Images/Medium/"), QStringLiteral("elsewhere/")});
+    // Someone else's link where a kept sub-folder goes.
+    ASSERT_TRUE(QFile::link(elsewhere, out + QStringLiteral("Resized Images/Medium/Day1")));
+
+    struct TCase {
+        const char* Situation;
+        bool Keep;
+        const char* SubFolder;
+        int Size;
+        const char* Expected; // empty: refused as a folder not of ours
+    };
+    const TCase cases[] = {
+        {"kept", true, "Day1/", SizeLarge, "Out/Resized Images/Large/Day1/Large_photo.jpg"},
+        {"kept two levels down", true, "Day2/evening/", SizeThumbnail,
+         "Out/Resized Images/Thumbnail/Day2/evening/Thumb_photo.jpg"},
+        {"not asked for", false, "Day2/evening/", SizeLarge,
+         "Out/Resized Images/Large/Large_photo.jpg"},
+        {"a way up stays in the size folder", true, "../../../elsewhere/", SizeLarge,
+         "Out/Resized Images/Large/Large_photo.jpg"},
+        {"an absolute way stays in the size folder", true, "/elsewhere/", SizeLarge,
+         "Out/Resized Images/Large/Large_photo.jpg"},
+        {"a planted link", true, "Day1/", SizeMedium, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Situation);
+        TSettings settings;
+        settings.OUTPUT_FOLDER = out;
+        settings.KEEP_FOLDERS = c.Keep;
+        const QString subFolder = QString::fromUtf8(c.SubFolder);
+        if (*c.Expected == 0) {
+            try {
+                CheckOutputs(settings, source, {c.Size}, false, nullptr, subFolder);
+                ADD_FAILURE() << "not refused";
+            } catch (const EOutputRefused& refusal) {
+                EXPECT_EQ(refusal.Message(), ForeignFolderReason());
+            }
+            EXPECT_THROW(
+                SaveOutputFile(bytes, settings, source, c.Size, false, nullptr, nullptr, subFolder),
+                EOutputRefused);
+            continue;
+        }
+        EXPECT_NO_THROW(CheckOutputs(settings, source, {c.Size}, false, nullptr, subFolder));
+        bool written = false;
+        EXPECT_EQ(
+            SaveOutputFile(bytes, settings, source, c.Size, false, nullptr, &written, subFolder),
+            FBox.File(QString::fromUtf8(c.Expected)));
+        EXPECT_TRUE(written);
+        EXPECT_EQ(QImage(FBox.File(QString::fromUtf8(c.Expected))).size(), QSize(32, 24));
+    }
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_EQ(
+        FilesWritten(),
+        (QStringList{QStringLiteral("Out/Resized Images/Large/Day1/Large_photo.jpg"),
+                     QStringLiteral("Out/Resized Images/Large/Large_photo.jpg"),
+                     QStringLiteral("Out/Resized Images/Thumbnail/Day2/evening/Thumb_photo.jpg"),
+                     QStringLiteral("trip/Day1/photo.png")}));
+}
+
 TEST_F(OutputNamingTest, OnAFullDiskASmallOutputLeavesTheOldFileAndNoPiece) {
     const QString folder = FBox.File(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkdir(folder));

@@ -187,9 +187,13 @@ QWidget* TDefaultsForm::CreateOutputSheet() {
         Named(new QCheckBox(QStringLiteral("Keep pictures smaller than a size at their own size"),
                             FOutputSheet),
               "NoEnlargeCB");
+    FKeepFoldersCB =
+        Named(new QCheckBox(QStringLiteral("Keep the sub-folders of added folders"), FOutputSheet),
+              "KeepFoldersCB");
     FOutputSheet->AddBelow(FAutoOrientCB);
     FOutputSheet->AddBelow(FStripMetadataCB);
     FOutputSheet->AddBelow(FNoEnlargeCB);
+    FOutputSheet->AddBelow(FKeepFoldersCB);
     return FOutputSheet;
 }
 
@@ -260,6 +264,7 @@ void TDefaultsForm::FillControls() {
     FAutoOrientCB->setChecked(s.AUTO_ORIENT);
     FStripMetadataCB->setChecked(s.STRIP_METADATA);
     FNoEnlargeCB->setChecked(s.NO_ENLARGE);
+    FKeepFoldersCB->setChecked(s.KEEP_FOLDERS);
     FMaxSizeSE->setValue(ClampToSpin(s.MAX_SIZE, MaxSizeSpin));
     FConnSpeedSE->setValue(ClampToSpin(s.CONN_SPEED, ConnSpeedSpin));
 
@@ -295,6 +300,7 @@ void TDefaultsForm::CollectControls(TSettings& s) const {
     s.AUTO_ORIENT = FAutoOrientCB->isChecked();
     s.STRIP_METADATA = FStripMetadataCB->isChecked();
     s.NO_ENLARGE = FNoEnlargeCB->isChecked();
+    s.KEEP_FOLDERS = FKeepFoldersCB->isChecked();
     s.MAX_SIZE = FMaxSizeSE->value();
     s.CONN_SPEED = FConnSpeedSE->value();
 

@@ -120,6 +120,7 @@ private:
     QCheckBox* FAutoOrientCB;
     QCheckBox* FStripMetadataCB;
     QCheckBox* FNoEnlargeCB;
+    QCheckBox* FKeepFoldersCB;
     QSpinBox* FMaxSizeSE;
     QComboBox* FConnTypeCB;
     QSpinBox* FConnSpeedSE;

@@ -79,6 +79,7 @@ TSettings Sample(const TSandBox& box) {
     s.AUTO_ORIENT = false;
     s.STRIP_METADATA = true;
     s.NO_ENLARGE = true;
+    s.KEEP_FOLDERS = true;
     s.LARGE_MAX_KB = 250;
     s.MEDIUM_MAX_KB = 0;
     s.THUMB_MAX_KB = 12;
@@ -276,6 +277,7 @@ TEST_F(DefaultsForm, EveryKeyIsShownAndStoredAsItWas) {
     EXPECT_FALSE(Control<QCheckBox>("AutoOrientCB")->isChecked());
     EXPECT_TRUE(Control<QCheckBox>("StripMetadataCB")->isChecked());
     EXPECT_TRUE(Control<QCheckBox>("NoEnlargeCB")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("KeepFoldersCB")->isChecked());
     const struct {
         const char* Decorate;
         bool Checked;
