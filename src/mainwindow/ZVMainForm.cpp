@@ -19,6 +19,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/Theme.h"
 #include "settings/IniFile.h"
+#include "settings/Presets.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "platform/Contrast.h"
@@ -233,6 +234,7 @@ void TZVMainForm::CreateMainPanel() {
     bottomLayout->addWidget(strip);
 
     FFastOptions = new TFastOptionsPanel(FSettings, FPrompts, FBottomPanel);
+    FPresets = std::make_unique<TPresetStore>(FSettings, FIniPath);
     FFastOptionsPC = FFastOptions->PageControl();
     FFastOptionsPC->setFixedHeight(FastOptionsHeight);
     bottomLayout->addWidget(FFastOptions);
@@ -337,6 +339,7 @@ void TZVMainForm::FormCreate() {
     const TIniFile ini(FIniPath);
     LoadSettings(FSettings, ini);
     FFastOptions->FillOptionsPanel(FSettings);
+    FFastOptions->SetPresets(FPresets.get(), FPresets->Restored(ini));
     LoadWindowPlacement(ini);
 
     setAcceptDrops(true);

@@ -31,6 +31,7 @@ class TImageListView;
 class TIniFile;
 class TLinkLabel;
 class TMainActions;
+class TPresetStore;
 class TPreview;
 class TPreviewHost;
 class TPreviewLink;
@@ -201,6 +202,7 @@ private:
     std::unique_ptr<TStatusPanels> FStatus;
     TImageListView* FListView = nullptr;
     TFastOptionsPanel* FFastOptions = nullptr;
+    std::unique_ptr<TPresetStore> FPresets;
     TImageAdder* FAdder = nullptr;
     TRunController* FRuns = nullptr;
     std::unique_ptr<TSelectionDetails> FDetails;
