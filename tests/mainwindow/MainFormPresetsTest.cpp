@@ -84,6 +84,7 @@ protected:
 
 TEST_F(MainFormPresetsTest, ChoosingAPresetIsWhatThePanelTheDialogAndTheRunUse) {
     const QString photo = FBox.WriteImage(QStringLiteral("photos/a.png"), 640, 480);
+    TFakeOpener folderOpener(FBox);
     auto form = MakeForm(QStringList{photo});
     EXPECT_EQ(Items(PresetCB(*form)), QStringList({CurrentSettingsItem, "Print", "Web"}));
     EXPECT_EQ(PresetCB(*form)->currentText(), CurrentSettingsItem);
