@@ -57,7 +57,6 @@ constexpr int MinWindowHeight = 350;
 constexpr int InnerBorder = 4;
 constexpr int ShowHideStripHeight = 18;
 constexpr int FastOptionsHeight = 151;
-constexpr int BottomPanelHeight = FastOptionsHeight + ShowHideStripHeight;
 
 const char* const XPIcons32 = "xpzvicons32.png";
 const char* const XPIcons16 = "xpzvicons16.png";
@@ -204,7 +203,6 @@ void TZVMainForm::CreateMainPanel() {
 
     FBottomPanel = new QWidget(mainPanel);
     FBottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    FBottomPanel->setFixedHeight(BottomPanelHeight);
     auto* bottomLayout = new QVBoxLayout(FBottomPanel);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setSpacing(0);
@@ -237,6 +235,7 @@ void TZVMainForm::CreateMainPanel() {
     FPresets = std::make_unique<TPresetStore>(FSettings, FIniPath);
     FFastOptionsPC = FFastOptions->PageControl();
     FFastOptionsPC->setFixedHeight(FastOptionsHeight);
+    FBottomPanel->setFixedHeight(ShownBottomHeight());
     bottomLayout->addWidget(FFastOptions);
     mainLayout->addWidget(FBottomPanel);
 
@@ -632,12 +631,18 @@ void TZVMainForm::dropEvent(QDropEvent* event) {
 void TZVMainForm::ShowHideOptionsExecute() {
     if (!FFastOptionsPC->isHidden()) {
         FFastOptionsPC->hide();
+        FFastOptions->PresetBar()->hide();
         FBottomPanel->setFixedHeight(ShowHideStripHeight);
     } else {
-        FBottomPanel->setFixedHeight(BottomPanelHeight);
+        FBottomPanel->setFixedHeight(ShownBottomHeight());
+        FFastOptions->PresetBar()->show();
         FFastOptionsPC->show();
     }
     ShowHideOptionsUpdate();
+}
+
+int TZVMainForm::ShownBottomHeight() const {
+    return ShowHideStripHeight + FFastOptions->PresetBar()->sizeHint().height() + FastOptionsHeight;
 }
 
 void TZVMainForm::ShowHideOptionsUpdate() {

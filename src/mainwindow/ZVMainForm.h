@@ -169,6 +169,8 @@ private:
     void ZVWizardExecute(const std::function<quint8()>& runWizard);
     void ShowHideOptionsExecute();
     void ShowHideOptionsUpdate();
+    // The link strip, the preset row and the options panel.
+    int ShownBottomHeight() const;
 
     TSettings& FSettings;
     QString FIniPath;

@@ -230,8 +230,13 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
     EXPECT_EQ(add->menu(), form->Actions().AddPM());
     EXPECT_EQ(add->popupMode(), QToolButton::InstantPopup);
 
-    // The bottom panel: the 18-pixel link strip over the 151-pixel options panel.
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height(), 169);
+    // The bottom panel: the 18-pixel link strip over the preset row, whose controls are not
+    // cut, and the 151-pixel options panel.
+    const QWidget* presetRow = form->FastOptions()->PresetBar();
+    EXPECT_GE(presetRow->height(),
+              presetRow->findChild<QWidget*>(QStringLiteral("PresetCB"))->sizeHint().height());
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height(),
+              18 + presetRow->height() + 151);
     EXPECT_EQ(form->FastOptions()->PageControl()->height(), 151);
     EXPECT_GT(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->y(),
               form->ListView()->geometry().bottom());
@@ -508,6 +513,7 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
 
         QTest::mouseClick(link, Qt::LeftButton);
         EXPECT_TRUE(form->FastOptions()->PageControl()->isHidden());
+        EXPECT_TRUE(form->FastOptions()->PresetBar()->isHidden());
         EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->maximumHeight(), 18);
         EXPECT_EQ(link->text(), QStringLiteral("Show options"));
         EXPECT_TRUE(up->isVisible());
@@ -520,7 +526,8 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
         EXPECT_FALSE(form->FastOptions()->PageControl()->isHidden());
         EXPECT_EQ(link->text(), QStringLiteral("Hide options"));
         EXPECT_TRUE(RunLoopUntil([&] {
-            return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 169;
+            return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() ==
+                   18 + form->FastOptions()->PresetBar()->height() + 151;
         }));
 
         // Hidden when the window closes: stored so.

@@ -50,11 +50,13 @@ TFastOptionsPanel::TFastOptionsPanel(TSettings& settings, TPrompts& prompts, QWi
     FFastOptionsPC->addTab(FAnnotationSheet, QStringLiteral("Annotation"));
     FFastOptionsPC->setCurrentIndex(0);
     WatchEdits();
-    // The presets sit beside the tabs, so the panel keeps its height.
-    FFastOptionsPC->setCornerWidget(CreatePresetBar(), Qt::TopRightCorner);
+    // The presets head the panel: beside the tabs they would push the tabs into scrolling.
+    FPresetBar = CreatePresetBar();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FPresetBar);
     layout->addWidget(FFastOptionsPC);
 
     // Until the first fill the controls show the record's defaults.
@@ -62,7 +64,7 @@ TFastOptionsPanel::TFastOptionsPanel(TSettings& settings, TPrompts& prompts, QWi
 }
 
 QWidget* TFastOptionsPanel::CreatePresetBar() {
-    auto* bar = Named(new QWidget, "PresetBar");
+    auto* bar = Named(new QWidget(this), "PresetBar");
     FPresetCB = Named(new QComboBox(bar), "PresetCB");
     FPresetCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FPresetCB->setMinimumContentsLength(12);
@@ -72,12 +74,13 @@ QWidget* TFastOptionsPanel::CreatePresetBar() {
     FDeletePresetBtn->setText(QStringLiteral("Delete preset"));
 
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 1, 2, 1);
-    row->setSpacing(3);
+    row->setContentsMargins(2, 0, 2, 3);
+    row->setSpacing(4);
     row->addWidget(MakeLabel(QStringLiteral("Preset:"), FPresetCB, bar));
     row->addWidget(FPresetCB);
     row->addWidget(FSavePresetBtn);
     row->addWidget(FDeletePresetBtn);
+    row->addStretch();
 
     connect(FPresetCB, &QComboBox::activated, this, &TFastOptionsPanel::PresetCBChange);
     connect(FSavePresetBtn, &QToolButton::clicked, this, &TFastOptionsPanel::SavePresetBtnClick);

@@ -17,8 +17,8 @@ class TPrompts;
 class TSizeTool;
 
 // The fast options panel under the image list: the page control FastOptionsPC with the tabs
-// Output, Size, Border, Watermark and Annotation (all but Size the shared sheets), with the
-// preset controls beside the tabs. It edits its own controls; the settings record changes only
+// Output, Size, Border, Watermark and Annotation (all but Size the shared sheets), under the
+// row of preset controls. It edits its own controls; the settings record changes only
 // through CollectOptionsPanel and the choice of a preset.
 class TFastOptionsPanel : public QWidget {
     Q_OBJECT
@@ -48,6 +48,8 @@ public:
     quint8 AddDecorationFlags(quint8 flags) const;
 
     QTabWidget* PageControl() const { return FFastOptionsPC; }
+    // The row of preset controls above the tabs; it shows and hides with them.
+    QWidget* PresetBar() const { return FPresetBar; }
 
 private:
     // The same from any record, as filling the panel from one needs.
@@ -93,6 +95,7 @@ private:
     QSpinBox* FHeightSE;
     QPushButton* FSizeButton;
 
+    QWidget* FPresetBar;
     QComboBox* FPresetCB;
     QToolButton* FSavePresetBtn;
     QToolButton* FDeletePresetBtn;
