@@ -78,7 +78,7 @@ protected:
     QString ChosenKey() const {
         return TIniFile(Ini()).ReadString(MainFormSection, ChosenPresetKey, QStringLiteral("?"));
     }
-    // The file's text but for the line the window's placement may change.
+    // The section the window knows nothing of, still as written.
     void ExpectForeignSectionKept() const { EXPECT_TRUE(ReadAll(Ini()).contains(ForeignSection)); }
 };
 
@@ -147,6 +147,22 @@ TEST_F(MainFormPresetsTest, AnEditedPanelShowsTheCurrentSettingsUntilItHoldsTheP
     ASSERT_EQ(texts.size(), 1);
     texts[0]->setText(QStringLiteral("changed"));
     EXPECT_EQ(PresetCB(*form)->currentText(), CurrentSettingsItem);
+}
+
+TEST_F(MainFormPresetsTest, APresetTakenOutBehindTheWindowsBackIsReportedAndLeftOut) {
+    TScriptedPrompts prompts;
+    auto form = MakeForm(prompts);
+    ASSERT_TRUE(DeletePreset(Ini(), QStringLiteral("Web")));
+    const QByteArray before = ReadAll(Ini());
+    prompts.AnswerMessage(pbOk);
+    Choose(*form, QStringLiteral("Web"));
+    ASSERT_EQ(prompts.CallsOf(TPromptCall::Message).size(), 1u);
+    EXPECT_EQ(prompts.CallsOf(TPromptCall::Message)[0].MessageRequest.Text,
+              MissingPresetMessage("Web"));
+    EXPECT_EQ(Items(PresetCB(*form)), QStringList({CurrentSettingsItem, "Print"}));
+    EXPECT_EQ(PresetCB(*form)->currentText(), CurrentSettingsItem);
+    EXPECT_EQ(WidthSE(*form)->value(), 900);
+    EXPECT_EQ(ReadAll(Ini()), before);
 }
 
 // Save as preset: the name asked, what the file holds afterwards.

@@ -238,14 +238,19 @@ void TFastOptionsPanel::PresetCBChange(int index) {
         return;
     }
     const QString name = FPresetNames[index - 1];
+    bool chosen = false;
     Guarded(FPrompts, [&] {
-        if (FPresets->Choose(name)) {
+        chosen = FPresets->Choose(name);
+        if (chosen) {
             FChosenPreset = name;
             FillOptionsPanel(FSettings);
             FChosenSettings = PanelSettings();
         }
     });
     ShowPresets();
+    // Taken out of the file behind the window's back: the list is read anew above.
+    if (!chosen && !FPresetNames.contains(name, Qt::CaseInsensitive))
+        MessageDlg(FPrompts, MissingPresetMessage(name), TPromptIcon::Warning, pbOk);
 }
 
 void TFastOptionsPanel::SavePresetBtnClick() {

@@ -67,3 +67,7 @@ QString ReplacePresetQuestion(const QString& name) {
 QString DeletePresetQuestion(const QString& name) {
     return QStringLiteral("Delete the preset \"%1\"?").arg(name);
 }
+
+QString MissingPresetMessage(const QString& name) {
+    return QStringLiteral("The preset \"%1\" is no longer in the settings file.").arg(name);
+}

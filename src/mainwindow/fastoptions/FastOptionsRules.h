@@ -39,6 +39,7 @@ inline const QString PresetNamePrompt = QStringLiteral("Preset name:");
 QString InvalidPresetNameMessage(const QString& name);
 QString ReplacePresetQuestion(const QString& name);
 QString DeletePresetQuestion(const QString& name);
+QString MissingPresetMessage(const QString& name);
 // The existing preset a typed name stands for (same name without regard to case); empty for a
 // new one.
 QString ExistingPresetName(const QStringList& names, const QString& name);
