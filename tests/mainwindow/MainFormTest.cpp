@@ -552,21 +552,22 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
 }
 
 TEST_F(MainFormTest, NormalPlacementIsRestoredAndStored) {
-    const QRect stored(12, 20, 770, 420);
+    const QRect stored(12, 20, 770, 470);
     WritePlacement(0, stored);
     auto form = MakeForm();
     EXPECT_EQ(form->windowState(), Qt::WindowNoState);
     EXPECT_EQ(form->pos(), stored.topLeft());
     EXPECT_EQ(form->size(), stored.size());
 
+    // Above the minimum the preset row and the options panel need.
     form->move(30, 40);
-    form->resize(780, 400);
+    form->resize(780, 450);
     form->close();
     EXPECT_EQ(ReadPlacementKey("WindowState"), 0);
     EXPECT_EQ(ReadPlacementKey("Left"), 30);
     EXPECT_EQ(ReadPlacementKey("Top"), 40);
     EXPECT_EQ(ReadPlacementKey("Width"), 780);
-    EXPECT_EQ(ReadPlacementKey("Height"), 400);
+    EXPECT_EQ(ReadPlacementKey("Height"), 450);
 }
 
 TEST_F(MainFormTest, MaximizedPlacementKeepsTheStoredBounds) {
