@@ -19,6 +19,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/Theme.h"
 #include "settings/IniFile.h"
+#include "settings/Presets.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "platform/Contrast.h"
@@ -56,7 +57,6 @@ constexpr int MinWindowHeight = 350;
 constexpr int InnerBorder = 4;
 constexpr int ShowHideStripHeight = 18;
 constexpr int FastOptionsHeight = 151;
-constexpr int BottomPanelHeight = FastOptionsHeight + ShowHideStripHeight;
 
 const char* const XPIcons32 = "xpzvicons32.png";
 const char* const XPIcons16 = "xpzvicons16.png";
@@ -203,7 +203,6 @@ void TZVMainForm::CreateMainPanel() {
 
     FBottomPanel = new QWidget(mainPanel);
     FBottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    FBottomPanel->setFixedHeight(BottomPanelHeight);
     auto* bottomLayout = new QVBoxLayout(FBottomPanel);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->setSpacing(0);
@@ -233,8 +232,10 @@ void TZVMainForm::CreateMainPanel() {
     bottomLayout->addWidget(strip);
 
     FFastOptions = new TFastOptionsPanel(FSettings, FPrompts, FBottomPanel);
+    FPresets = std::make_unique<TPresetStore>(FSettings, FIniPath);
     FFastOptionsPC = FFastOptions->PageControl();
     FFastOptionsPC->setFixedHeight(FastOptionsHeight);
+    FBottomPanel->setFixedHeight(ShownBottomHeight());
     bottomLayout->addWidget(FFastOptions);
     mainLayout->addWidget(FBottomPanel);
 
@@ -342,6 +343,7 @@ void TZVMainForm::FormCreate() {
     const TIniFile ini(FIniPath);
     LoadSettings(FSettings, ini);
     FFastOptions->FillOptionsPanel(FSettings);
+    FFastOptions->SetPresets(FPresets.get(), FPresets->Restored(ini));
     LoadWindowPlacement(ini);
 
     setAcceptDrops(true);
@@ -634,12 +636,18 @@ void TZVMainForm::dropEvent(QDropEvent* event) {
 void TZVMainForm::ShowHideOptionsExecute() {
     if (!FFastOptionsPC->isHidden()) {
         FFastOptionsPC->hide();
+        FFastOptions->PresetBar()->hide();
         FBottomPanel->setFixedHeight(ShowHideStripHeight);
     } else {
-        FBottomPanel->setFixedHeight(BottomPanelHeight);
+        FBottomPanel->setFixedHeight(ShownBottomHeight());
+        FFastOptions->PresetBar()->show();
         FFastOptionsPC->show();
     }
     ShowHideOptionsUpdate();
+}
+
+int TZVMainForm::ShownBottomHeight() const {
+    return ShowHideStripHeight + FFastOptions->PresetBar()->sizeHint().height() + FastOptionsHeight;
 }
 
 void TZVMainForm::ShowHideOptionsUpdate() {

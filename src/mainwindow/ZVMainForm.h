@@ -31,6 +31,7 @@ class TImageListView;
 class TIniFile;
 class TLinkLabel;
 class TMainActions;
+class TPresetStore;
 class TPreview;
 class TPreviewHost;
 class TPreviewLink;
@@ -168,6 +169,8 @@ private:
     void ZVWizardExecute(const std::function<quint8()>& runWizard);
     void ShowHideOptionsExecute();
     void ShowHideOptionsUpdate();
+    // The link strip, the preset row and the options panel.
+    int ShownBottomHeight() const;
 
     TSettings& FSettings;
     QString FIniPath;
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<TStatusPanels> FStatus;
     TImageListView* FListView = nullptr;
     TFastOptionsPanel* FFastOptions = nullptr;
+    std::unique_ptr<TPresetStore> FPresets;
     TImageAdder* FAdder = nullptr;
     TRunController* FRuns = nullptr;
     std::unique_ptr<TSelectionDetails> FDetails;

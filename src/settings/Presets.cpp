@@ -61,3 +61,54 @@ bool DeletePreset(const QString& iniPath, const QString& name) {
     ini.UpdateFile();
     return true;
 }
+
+bool TPresetStore::Choose(const QString& name) {
+    TIniFile ini(FIniPath);
+    TSettings chosen;
+    if (!LoadPresetSettings(chosen, ini, name))
+        return false;
+    WriteSettings(chosen, ini);
+    ini.WriteString(MainFormSection, ChosenPresetKey, name);
+    ini.UpdateFile();
+    FSettings = chosen;
+    return true;
+}
+
+void TPresetStore::SaveAs(const QString& name) {
+    if (!PresetNameValid(name))
+        throw EZVError(QStringLiteral("\"%1\" is not a valid preset name.").arg(name));
+    TIniFile ini(FIniPath);
+    WriteSettingsSection(FSettings, ini, PresetSection(name));
+    WriteSettings(FSettings, ini);
+    ini.WriteString(MainFormSection, ChosenPresetKey, name);
+    ini.UpdateFile();
+}
+
+bool TPresetStore::Delete(const QString& name) {
+    if (!PresetNameValid(name))
+        return false;
+    TIniFile ini(FIniPath);
+    if (!ini.EraseSection(PresetSection(name)))
+        return false;
+    if (ini.ReadString(MainFormSection, ChosenPresetKey, {}).compare(name, Qt::CaseInsensitive) ==
+        0)
+        ini.WriteString(MainFormSection, ChosenPresetKey, QString());
+    ini.UpdateFile();
+    return true;
+}
+
+void TPresetStore::KeepChosen(const QString& name) {
+    TIniFile ini(FIniPath);
+    if (ini.ReadString(MainFormSection, ChosenPresetKey, {}) == name)
+        return;
+    ini.WriteString(MainFormSection, ChosenPresetKey, name);
+    ini.UpdateFile();
+}
+
+QString TPresetStore::Restored(const TIniFile& ini) const {
+    const QString name = ini.ReadString(MainFormSection, ChosenPresetKey, {});
+    TSettings preset;
+    if (name.isEmpty() || !LoadPresetSettings(preset, ini, name))
+        return {};
+    return preset == FSettings ? name : QString();
+}

@@ -33,3 +33,36 @@ bool LoadPresetSettings(TSettings& settings, const QString& iniPath, const QStri
 void SavePreset(const TSettings& settings, const QString& iniPath, const QString& name);
 // Takes the preset out of the file; false, and the file not written, when there was none.
 bool DeletePreset(const QString& iniPath, const QString& name);
+
+// The key of "MainForm" that keeps the preset chosen in the window; empty for none.
+inline const QString ChosenPresetKey = QStringLiteral("ChosenPreset");
+
+// The presets of the program's settings file as the window offers them, over its one record.
+// Every change is one write of the file; every other section and key stays as it was. Writes
+// raise EIniFileException as SaveSettings does.
+class TPresetStore {
+public:
+    TPresetStore(TSettings& settings, const QString& iniPath)
+        : FSettings(settings)
+        , FIniPath(iniPath) {}
+
+    QStringList Names() const { return PresetNames(FIniPath); }
+    // The preset over the file's settings (as a run without a window resolves it) becomes the
+    // record and the stored current settings, and the chosen preset. False, and nothing
+    // changed, when the file has no such preset.
+    bool Choose(const QString& name);
+    // Stores the record as the preset, as the current settings and as the chosen preset.
+    void SaveAs(const QString& name);
+    // Takes the preset out (and the chosen name, when it was that one); false when there was
+    // none. The record stays as it is.
+    bool Delete(const QString& name);
+    // Keeps the name as the chosen preset; empty for none.
+    void KeepChosen(const QString& name);
+    // The chosen preset kept in the file while that preset still gives the record exactly;
+    // empty otherwise (no name, no such preset, or settings changed since).
+    QString Restored(const TIniFile& ini) const;
+
+private:
+    TSettings& FSettings;
+    QString FIniPath;
+};

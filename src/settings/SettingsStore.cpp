@@ -230,11 +230,15 @@ void WriteSettingsSection(const TSettings& settings, TIniFile& ini, const QStrin
         }
 }
 
-void SaveSettings(const TSettings& settings, const QString& iniPath) {
-    TIniFile ini(iniPath);
+void WriteSettings(const TSettings& settings, TIniFile& ini) {
     for (const std::vector<TKey>* table : KeyTables())
         for (const TKey& key : *table)
             WriteKey(ini, key, settings);
+}
+
+void SaveSettings(const TSettings& settings, const QString& iniPath) {
+    TIniFile ini(iniPath);
+    WriteSettings(settings, ini);
     ini.UpdateFile();
 }
 

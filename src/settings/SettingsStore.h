@@ -40,6 +40,8 @@ void ReadSettingsSection(TSettings& settings, const TIniFile& ini, const QString
 // Every key of the record into `section` alone.
 void WriteSettingsSection(const TSettings& settings, TIniFile& ini, const QString& section);
 
+// Every key of the record into its own section of a file in hand, which the caller writes out.
+void WriteSettings(const TSettings& settings, TIniFile& ini);
 // Writes every key of the record, other sections of the file kept. Raises
 // EIniFileException "Unable to write to %s" and leaves the file as it was when the
 // file or its folder cannot be written.

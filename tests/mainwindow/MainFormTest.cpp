@@ -230,8 +230,13 @@ TEST_F(MainFormTest, TheWindowIsLaidOutAsDesigned) {
     EXPECT_EQ(add->menu(), form->Actions().AddPM());
     EXPECT_EQ(add->popupMode(), QToolButton::InstantPopup);
 
-    // The bottom panel: the 18-pixel link strip over the 151-pixel options panel.
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height(), 169);
+    // The bottom panel: the 18-pixel link strip over the preset row, whose controls are not
+    // cut, and the 151-pixel options panel.
+    const QWidget* presetRow = form->FastOptions()->PresetBar();
+    EXPECT_GE(presetRow->height(),
+              presetRow->findChild<QWidget*>(QStringLiteral("PresetCB"))->sizeHint().height());
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height(),
+              18 + presetRow->height() + 151);
     EXPECT_EQ(form->FastOptions()->PageControl()->height(), 151);
     EXPECT_GT(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->y(),
               form->ListView()->geometry().bottom());
@@ -508,6 +513,7 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
 
         QTest::mouseClick(link, Qt::LeftButton);
         EXPECT_TRUE(form->FastOptions()->PageControl()->isHidden());
+        EXPECT_TRUE(form->FastOptions()->PresetBar()->isHidden());
         EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->maximumHeight(), 18);
         EXPECT_EQ(link->text(), QStringLiteral("Show options"));
         EXPECT_TRUE(up->isVisible());
@@ -520,7 +526,8 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
         EXPECT_FALSE(form->FastOptions()->PageControl()->isHidden());
         EXPECT_EQ(link->text(), QStringLiteral("Hide options"));
         EXPECT_TRUE(RunLoopUntil([&] {
-            return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() == 169;
+            return form->findChild<QWidget*>(QStringLiteral("BottomPanel"))->height() ==
+                   18 + form->FastOptions()->PresetBar()->height() + 151;
         }));
 
         // Hidden when the window closes: stored so.
@@ -545,21 +552,22 @@ TEST_F(MainFormTest, ShowHideLinkTogglesTheOptionsPanelAndIsRemembered) {
 }
 
 TEST_F(MainFormTest, NormalPlacementIsRestoredAndStored) {
-    const QRect stored(12, 20, 770, 420);
+    const QRect stored(12, 20, 770, 470);
     WritePlacement(0, stored);
     auto form = MakeForm();
     EXPECT_EQ(form->windowState(), Qt::WindowNoState);
     EXPECT_EQ(form->pos(), stored.topLeft());
     EXPECT_EQ(form->size(), stored.size());
 
+    // Above the minimum the preset row and the options panel need.
     form->move(30, 40);
-    form->resize(780, 400);
+    form->resize(780, 450);
     form->close();
     EXPECT_EQ(ReadPlacementKey("WindowState"), 0);
     EXPECT_EQ(ReadPlacementKey("Left"), 30);
     EXPECT_EQ(ReadPlacementKey("Top"), 40);
     EXPECT_EQ(ReadPlacementKey("Width"), 780);
-    EXPECT_EQ(ReadPlacementKey("Height"), 400);
+    EXPECT_EQ(ReadPlacementKey("Height"), 450);
 }
 
 TEST_F(MainFormTest, MaximizedPlacementKeepsTheStoredBounds) {

@@ -430,6 +430,37 @@ TEST(FastOptionsRules, DecorationFlags) {
     EXPECT_EQ(AddDecorationFlags(0, true, true, true), RunDecorationFlags);
 }
 
+// The item the preset list shows for a chosen name.
+TEST(FastOptionsRules, PresetItemIndex) {
+    const QStringList names = {QStringLiteral("Web"), QStringLiteral("Print run")};
+    EXPECT_EQ(PresetItems(names), QStringList({CurrentSettingsItem, "Web", "Print run"}));
+    const struct {
+        const char* Chosen;
+        int Index;
+        const char* Existing;
+    } cases[] = {
+        {"", 0, ""},
+        {"Web", 1, "Web"},
+        {"print RUN", 2, "Print run"},
+        {"Gone", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        EXPECT_EQ(PresetItemIndex(names, QString::fromUtf8(c.Chosen)), c.Index);
+        EXPECT_EQ(ExistingPresetName(names, QString::fromUtf8(c.Chosen)),
+                  QString::fromUtf8(c.Existing));
+    }
+}
+
+// Without a preset store the list offers only the current settings.
+TEST_F(FastOptionsPanel, WithoutPresetsOnlyTheCurrentSettingsAreOffered) {
+    auto* list = Control<QComboBox>("PresetCB");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), CurrentSettingsItem);
+    EXPECT_FALSE(Control<QWidget>("DeletePresetBtn")->isEnabled());
+    EXPECT_EQ(Panel.ShownPreset(), QString());
+}
+
 // Values outside a control's range are shown clamped and collected as shown.
 TEST_F(FastOptionsPanel, OutOfRangeValuesAreClampedAndCollected) {
     TSettings odd = Record;
