@@ -5,6 +5,7 @@
 #include "mainwindow/fastoptions/FastOptionsPanel.h"
 #include "mainwindow/fastoptions/FastOptionsRules.h"
 #include "settings/IniFile.h"
+#include "settings/Presets.h"
 #include "settings/SettingsStore.h"
 #include "settings/dialogs/PrefixKeyFilter.h"
 #include "settings/dialogs/VisualSizerForm.h"
@@ -455,6 +456,38 @@ TEST_F(DefaultsForm, RestoreDefaultsThenCancelLeavesFileAndRecordAtDefaults) {
     EXPECT_EQ(panel.OUTPUT_FORMAT, QStringLiteral("PNG"));
     EXPECT_EQ(panel.LARGE_WIDTH, 777);
     EXPECT_EQ(Host.Calls, QStringList({"Collect"}));
+}
+
+TEST_F(DefaultsForm, RestoreDefaultsKeepsThePresets) {
+    TSettings stored;
+    stored.OUTPUT_FORMAT = QStringLiteral("PNG");
+    Open(stored);
+    TSettings web;
+    web.LARGE_WIDTH = 1200;
+    web.OUTPUT_FORMAT = QStringLiteral("GIF");
+    SavePreset(web, Ini, QStringLiteral("Web"));
+    {
+        TIniFile ini(Ini);
+        ini.WriteString(QStringLiteral("Preset Print"), QStringLiteral("JPG_QUALITY"),
+                        QStringLiteral("95"));
+        ini.UpdateFile();
+    }
+    TSettings webBefore;
+    ASSERT_TRUE(LoadPresetSettings(webBefore, Ini, QStringLiteral("Web")));
+
+    Prompts.AnswerMessage(pbYes);
+    Click("RestoreDefaultsBtn");
+    TSettings inFile;
+    LoadSettings(inFile, Ini);
+    EXPECT_EQ(inFile, Defaults(Box));
+    EXPECT_EQ(PresetNames(Ini), QStringList({"Web", "Print"}));
+    TSettings webAfter;
+    ASSERT_TRUE(LoadPresetSettings(webAfter, Ini, QStringLiteral("Web")));
+    EXPECT_EQ(webAfter, webBefore);
+    TSettings print;
+    ASSERT_TRUE(LoadPresetSettings(print, Ini, QStringLiteral("Print")));
+    EXPECT_EQ(print.JPG_QUALITY, 95);
+    EXPECT_EQ(print.OUTPUT_FORMAT, QStringLiteral("JPG")) << "the rest from the defaults";
 }
 
 TEST_F(DefaultsForm, RestoreDefaultsLeavesAFileItMayNotWriteAsItWas) {
