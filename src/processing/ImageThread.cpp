@@ -165,7 +165,7 @@ bool FitsPrepareBudget(qint64 committed, qint64 committedCoefficients, qint64 lo
     // A large progressive JPEG spends most of its time decoding passes on one core, so the
     // coefficients get room for two such photos at once beyond the budget for pixels and files.
     constexpr qint64 PrepareBudget = 116ll << 20;
-    constexpr qint64 ProgressiveBudget = 184ll << 20;
+    constexpr qint64 ProgressiveBudget = 200ll << 20;
     if (loading < 0)
         return false;
     return committed + loading <= ProgressiveBudget &&

@@ -91,12 +91,12 @@ TEST(FitsPrepareBudget, LetsTwoLargeProgressivePhotosDecodeAtOnceButNotTwoLargeP
     };
     const TCase cases[] = {
         {"two small photos", 30 * MiB, 0, 30 * MiB, 0, true},
-        // 5640x3172 progressive: 72 MiB of coefficients, 10 of pixels, 6 of file.
-        {"two large progressive photos", 88 * MiB, 72 * MiB, 88 * MiB, 72 * MiB, true},
-        {"a large progressive photo beside a 12-megapixel PNG", 88 * MiB, 72 * MiB, 120 * MiB, 0,
+        // 5640x3172 progressive, 4:2:2: 68 MiB of coefficients, 11 of pixels, 16 of file.
+        {"two large progressive photos", 95 * MiB, 68 * MiB, 95 * MiB, 68 * MiB, true},
+        {"a large progressive photo beside a 12-megapixel PNG", 95 * MiB, 68 * MiB, 120 * MiB, 0,
          false},
         {"two 10-megapixel PNGs", 96 * MiB, 0, 96 * MiB, 0, false},
-        {"a third progressive photo", 176 * MiB, 144 * MiB, 20 * MiB, 10 * MiB, false},
+        {"a third progressive photo", 190 * MiB, 136 * MiB, 20 * MiB, 10 * MiB, false},
         {"a file whose size is unknown", 0, 0, -1, 0, false},
     };
     for (const TCase& c : cases)
