@@ -38,10 +38,10 @@ struct TSetup {
     bool Budgets;
 };
 
-// Size budgets (KiB) that most photos' outputs at quality 70 exceed.
-constexpr int LargeBudget = 40;
-constexpr int MediumBudget = 15;
-constexpr int ThumbBudget = 3;
+// Size budgets (KiB) that most photos' outputs at quality 70 exceed, so that most runs search.
+constexpr int LargeBudget = 12;
+constexpr int MediumBudget = 5;
+constexpr int ThumbBudget = 1;
 
 TOutcome Measure(const QString& photo, const QString& folder, const TSetup& setup, int runs) {
     TSettings settings;
