@@ -1,6 +1,5 @@
 #include "platform/ShellOpen.h"
 
-#include <QPointer>
 #include <QProcess>
 
 #include <vector>
@@ -11,9 +10,10 @@ TShellOpen::TShellOpen(QObject* parent)
 namespace {
 
 // Openers still running when their owner goes: kept to the end of the program (deleting one
-// would kill the browser it started), each freed as soon as it ends.
-std::vector<QPointer<QProcess>>& LiveOpeners() {
-    static std::vector<QPointer<QProcess>> openers;
+// would kill the browser it started), each freed as soon as it ends. Held by plain pointers so
+// that one still running at exit is still held, not lost.
+std::vector<QProcess*>& LiveOpeners() {
+    static std::vector<QProcess*> openers;
     return openers;
 }
 
@@ -24,8 +24,11 @@ TShellOpen::~TShellOpen() {
     for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
         process->disconnect(this);
         process->setParent(nullptr);
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         LiveOpeners().push_back(process);
+        QObject::connect(process, &QProcess::finished, process, [process] {
+            std::erase(LiveOpeners(), process);
+            process->deleteLater();
+        });
     }
 }
 
