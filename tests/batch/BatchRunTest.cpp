@@ -92,6 +92,22 @@ protected:
         return path;
     }
 
+    // zoravel-batch with the window's settings file over the paths writes what the window wrote,
+    // byte for byte, and nothing else.
+    void ExpectTheWindowsOutputs(const QStringList& paths,
+                                 const QMap<QString, QByteArray>& window) {
+        const QString out = Folder(QStringLiteral("batch-out"));
+        const TBatchRun run = RunBatch(
+            QStringList{QStringLiteral("--settings"), Ini(), QStringLiteral("--output"), out} +
+            paths);
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+        const QMap<QString, QByteArray> batch = FolderBytes(out);
+        EXPECT_EQ(batch.keys(), window.keys());
+        for (auto it = window.begin(); it != window.end(); ++it)
+            EXPECT_TRUE(batch.value(it.key()) == it.value()) << it.key().toStdString();
+    }
+
     // Watermark, text and border on, as a user sets them in the window.
     static void Decorated(TSettings& s, const QString& watermark) {
         s.OPEN_AFTER_PROC = false;
@@ -133,15 +149,7 @@ TEST_F(BatchRunTest, WritesTheWindowsRunByteForByte) {
     ASSERT_EQ(window.size(), 5 * 3);
 
     // The same settings file (as the window saved it at the run's start), the folder as given.
-    const QString out = Folder(QStringLiteral("batch-out"));
-    const TBatchRun run = RunBatch({QStringLiteral("--settings"), Ini(), QStringLiteral("--output"),
-                                    out, FBox.File(QStringLiteral("photos"))});
-    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
-    const QMap<QString, QByteArray> batch = FolderBytes(out);
-    EXPECT_EQ(batch.keys(), window.keys());
-    for (auto it = window.begin(); it != window.end(); ++it)
-        EXPECT_TRUE(batch.value(it.key()) == it.value()) << it.key().toStdString();
+    ExpectTheWindowsOutputs({FBox.File(QStringLiteral("photos"))}, window);
 }
 
 TEST_F(BatchRunTest, AFoldersSubFoldersAreKeptAsTheWindowKeepsThemForADroppedFolder) {
@@ -182,15 +190,7 @@ TEST_F(BatchRunTest, AFoldersSubFoldersAreKeptAsTheWindowKeepsThemForADroppedFol
     EXPECT_EQ(window.keys(), expected);
 
     // The folder and the file as arguments, the folder without its "/" as a script gives it.
-    const QString out = Folder(QStringLiteral("batch-out"));
-    const TBatchRun run = RunBatch({QStringLiteral("--settings"), Ini(), QStringLiteral("--output"),
-                                    out, loose.first(), trip});
-    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
-    const QMap<QString, QByteArray> batch = FolderBytes(out);
-    EXPECT_EQ(batch.keys(), window.keys());
-    for (auto it = window.begin(); it != window.end(); ++it)
-        EXPECT_TRUE(batch.value(it.key()) == it.value()) << it.key().toStdString();
+    ExpectTheWindowsOutputs({loose.first(), trip}, window);
 }
 
 TEST_F(BatchRunTest, APresetTakesWhatItLacksFromTheOptions) {
