@@ -62,6 +62,27 @@ bool DeletePreset(const QString& iniPath, const QString& name) {
     return true;
 }
 
+TPresetSections ReadPresetSections(const TIniFile& ini) {
+    TPresetSections presets;
+    for (const QString& name : PresetNames(ini)) {
+        auto& [section, keys] =
+            presets.emplace_back(PresetSection(name), QList<std::pair<QString, QString>>());
+        for (const QString& key : ini.ReadSection(section))
+            keys.append({key, ini.ReadString(section, key, QString())});
+    }
+    return presets;
+}
+
+void WritePresetSections(const TPresetSections& presets, const QString& iniPath) {
+    if (presets.isEmpty())
+        return;
+    TIniFile ini(iniPath);
+    for (const auto& [section, keys] : presets)
+        for (const auto& [key, value] : keys)
+            ini.WriteString(section, key, value);
+    ini.UpdateFile();
+}
+
 bool TPresetStore::Choose(const QString& name) {
     TIniFile ini(FIniPath);
     TSettings chosen;

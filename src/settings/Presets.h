@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class TIniFile;
 
 // A preset is a named set of settings kept in the settings file as a section "Preset NAME". It
@@ -33,6 +35,13 @@ bool LoadPresetSettings(TSettings& settings, const QString& iniPath, const QStri
 void SavePreset(const TSettings& settings, const QString& iniPath, const QString& name);
 // Takes the preset out of the file; false, and the file not written, when there was none.
 bool DeletePreset(const QString& iniPath, const QString& name);
+
+// The presets' sections as the file holds them, key by key, to be written back into a file
+// that was made anew.
+using TPresetSections = QList<std::pair<QString, QList<std::pair<QString, QString>>>>;
+TPresetSections ReadPresetSections(const TIniFile& ini);
+// Writes the sections into the file, over what it holds of them. Raises EIniFileException.
+void WritePresetSections(const TPresetSections& presets, const QString& iniPath);
 
 // The key of "MainForm" that keeps the preset chosen in the window; empty for none.
 inline const QString ChosenPresetKey = QStringLiteral("ChosenPreset");

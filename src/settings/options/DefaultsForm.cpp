@@ -347,29 +347,15 @@ void TDefaultsForm::RestoreDefaultsBtnClick() {
     // A file the store would not write is not deleted either: nothing changes then.
     const QFileInfo file(FIniPath);
     // The user's presets are not settings to restore: they outlive the file.
-    QList<std::pair<QString, QList<std::pair<QString, QString>>>> presets;
-    if (file.exists()) {
-        const TIniFile ini(FIniPath);
-        for (const QString& name : PresetNames(ini)) {
-            auto& [section, keys] =
-                presets.emplace_back(PresetSection(name), QList<std::pair<QString, QString>>());
-            for (const QString& key : ini.ReadSection(section))
-                keys.append({key, ini.ReadString(section, key, QString())});
-        }
-    }
+    const TPresetSections presets =
+        file.exists() ? ReadPresetSections(TIniFile(FIniPath)) : TPresetSections();
     if (file.exists() &&
         (!MayWrite(file) || !MayWrite(QFileInfo(file.absolutePath())) || !QFile::remove(FIniPath)))
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FIniPath));
     LoadSettings(FSettings, FIniPath);
     try {
         SaveSettings(FSettings, FIniPath);
-        if (!presets.isEmpty()) {
-            TIniFile ini(FIniPath);
-            for (const auto& [section, keys] : presets)
-                for (const auto& [key, value] : keys)
-                    ini.WriteString(section, key, value);
-            ini.UpdateFile();
-        }
+        WritePresetSections(presets, FIniPath);
     } catch (const EIniFileException&) {
         // The record is at its defaults already; the dialog shows them before the error.
         FillControls();
